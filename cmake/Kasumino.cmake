@@ -1,0 +1,37 @@
+# Common flags: narrow literals are code page 932 bytes, as the game's text is.
+set(KASUMINO_WARNINGS -Wall -Wextra)
+set(KASUMINO_CHARSET -finput-charset=UTF-8 -fexec-charset=CP932)
+
+if(KASUMINO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kasumino_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+function(kasumino_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${KASUMINO_WARNINGS} ${KASUMINO_CHARSET})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(A_DEPS)
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+  endif()
+  if(A_PUBLIC_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS})
+  endif()
+endfunction()
+
+# kasumino_test(name SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
+function(kasumino_test name)
+  if(NOT KASUMINO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${KASUMINO_WARNINGS} ${KASUMINO_CHARSET})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

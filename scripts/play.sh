@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASUMINO_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+exec "$build/kasumino/kasumino" "$@"
