@@ -1,5 +1,6 @@
-// Records of the executable's resource table. The table itself is generated at
-// build time (res/) and linked into the program; this layer only looks things up.
+// Records of the executable's resource table. The tables themselves are made at
+// build time (res/, the asset generator) and handed to this layer at start-up with
+// RegisterResourceStrings / RegisterResourceData; this layer only looks things up.
 #pragma once
 
 #include <cstddef>
@@ -11,3 +12,17 @@ struct ResStringEntry {
     UINT id;
     const char* text;
 };
+
+// One resource of a type ("IMG", "BITMAP" as a packed DIB, "ICON" and "CURSOR" as
+// .ico/.cur file bytes) and a numeric id. Types are separate name spaces.
+struct ResDataEntry {
+    const char* type;
+    UINT id;
+    const unsigned char* data;
+    size_t size;
+};
+
+// Both may be called several times (each table is added); the tables must outlive
+// every look-up (static data).
+void RegisterResourceStrings(const ResStringEntry* table, size_t count);
+void RegisterResourceData(const ResDataEntry* table, size_t count);
