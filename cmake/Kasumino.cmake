@@ -32,6 +32,8 @@ function(kasumino_test name)
   target_compile_options(${name} PRIVATE ${KASUMINO_WARNINGS} ${KASUMINO_CHARSET})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Two properties of one value each: a list value would be split on its way through.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()
