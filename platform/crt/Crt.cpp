@@ -10,6 +10,7 @@ namespace {
 thread_local unsigned long t_seed = 1;
 
 std::atomic<bool> g_virtual{false};
+std::atomic<bool> g_stop{false};
 std::atomic<ULONGLONG> g_virtualMs{0};
 std::atomic<time_t> g_virtualEpoch{0};
 
@@ -48,6 +49,10 @@ void SetVirtualTime(bool on) {
 bool IsVirtualTime() { return g_virtual.load(); }
 
 void AdvanceVirtualTime(ULONGLONG ms) { g_virtualMs.fetch_add(ms); }
+
+void RequestStop() { g_stop.store(true); }
+bool IsStopRequested() { return g_stop.load(); }
+void ClearStopRequest() { g_stop.store(false); }
 
 }  // namespace crt
 

@@ -25,6 +25,13 @@ void SetVirtualTime(bool on);
 bool IsVirtualTime();
 void AdvanceVirtualTime(ULONGLONG ms);
 
+// The program-wide stop request. Shutdown raises it; every waiting primitive
+// (host waits, reader and voice sleeps, blocking UI calls, sound waits) checks it
+// and gives up, so no thread has to be killed. Tests clear it between cases.
+void RequestStop();
+bool IsStopRequested();
+void ClearStopRequest();
+
 }  // namespace crt
 
 void Sleep(DWORD milliseconds);
