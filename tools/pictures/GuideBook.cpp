@@ -1,0 +1,5 @@
+#include "tools/pictures/Catalog.h"
+
+namespace pictures {
+void DrawGuideBook(Catalog&) {}
+}  // namespace pictures
