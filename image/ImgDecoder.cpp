@@ -1,0 +1,396 @@
+#include "image/ImgDecoder.h"
+
+#include <cstring>
+#include <new>
+
+// --- CByteBuffer -----------------------------------------------------------
+
+CByteBuffer::~CByteBuffer() {
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nLength = m_nCapacity = m_nGrowth = 0;
+}
+
+void CByteBuffer::Reserve(uint32_t n) {
+    if (n < m_nCapacity) return;
+    uint64_t wanted = uint64_t(m_nCapacity) + m_nGrowth + n;
+    if (wanted > 0xFFFFFFFFu) throw std::bad_alloc();
+    BYTE* block = new BYTE[size_t(wanted)]();
+    if (m_nLength) std::memcpy(block, m_pData, m_nLength);
+    delete[] m_pData;
+    m_pData = block;
+    m_nCapacity = uint32_t(wanted);
+}
+
+void CByteBuffer::Reverse() {
+    if (m_nLength < 2) return;
+    BYTE* a = m_pData;
+    BYTE* b = m_pData + m_nLength - 1;
+    while (a < b) {
+        BYTE t = *a;
+        *a++ = *b;
+        *b-- = t;
+    }
+}
+
+BYTE* CByteBuffer::Detach() {
+    BYTE* data = m_pData;
+    m_pData = nullptr;
+    m_nLength = m_nCapacity = 0;
+    return data;
+}
+
+// --- CLzwDecoder -----------------------------------------------------------
+
+CLzwDecoder::CLzwDecoder(int minCodeSize) : m_nMinCodeSize(minCodeSize), m_nNextFree(0), m_string(256) {
+    for (LzwCodeEntry& e : m_table) {
+        e.suffix = 0;
+        e.first = 0;
+        e.prefix = -1;
+    }
+    m_string.Reserve(1);
+    ResetTable();
+}
+
+void CLzwDecoder::ResetTable() {
+    const int clear = 1 << m_nMinCodeSize;
+    m_nNextFree = clear + 2;
+    for (int i = 0; i < kTableSize; ++i) {
+        LzwCodeEntry& e = m_table[i];
+        e.suffix = i < clear ? BYTE(i) : 0;
+        e.first = i < clear ? BYTE(i) : 0;
+        e.prefix = -1;
+    }
+    m_string.Empty();
+    MarkRootCodes();
+}
+
+void CLzwDecoder::MarkRootCodes() {
+    const int clear = 1 << m_nMinCodeSize;
+    std::memset(m_defined, 0, sizeof m_defined);
+    std::memset(m_defined, 0xFF, size_t(clear / 8));
+    for (int c = clear & ~7; c < clear; ++c) MarkDefined(c);
+}
+
+void CLzwDecoder::GetCodeString(int code) {
+    m_string.Empty();
+    // Chains cannot loop (entries are only ever added after defined codes), but
+    // the walk is bounded all the same.
+    for (int steps = 0; code >= 0 && steps < kTableSize; ++steps) {
+        m_string.Push(m_table[code].suffix);
+        code = m_table[code].prefix;
+    }
+    m_string.Reverse();
+}
+
+// --- LZW decoding ----------------------------------------------------------
+
+namespace {
+
+// Codes are packed least-significant bit first; bits beyond the data read as 0.
+inline int PeekCode(const BYTE* data, uint32_t length, uint64_t bitPos, int width) {
+    uint64_t byte = bitPos >> 3;
+    uint32_t v;
+    if (byte + 2 < length) {
+        v = uint32_t(data[byte]) | (uint32_t(data[byte + 1]) << 8) | (uint32_t(data[byte + 2]) << 16);
+    } else {
+        v = 0;
+        for (int k = 0; k < 3; ++k)
+            if (byte + k < length) v |= uint32_t(data[byte + k]) << (8 * k);
+    }
+    return int((v >> (bitPos & 7)) & ((1u << width) - 1));
+}
+
+}  // namespace
+
+void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t length) {
+    CLzwDecoder d(minCodeSize);
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    int width = minCodeSize + 1;
+    uint64_t pos = 0;
+
+    // Reads the next code; true when it is the end code. Running out of data
+    // before any other code throws.
+    auto next = [&](int& code) {
+        code = PeekCode(data, length, pos, width);
+        pos += uint64_t(width);
+        if (code == end) return true;
+        if ((pos >> 3) > length) throw int(kLzwDataExhausted);
+        return false;
+    };
+    auto emit = [&](int code) {
+        d.GetCodeString(code);
+        out.Append(d.m_string.GetData(), d.m_string.GetLength());
+    };
+
+    int code = 0;
+    for (;;) {
+        // Start of data, or a clear code just read.
+        width = minCodeSize + 1;
+        d.ResetTable();
+        if (next(code)) return;
+        while (code == clear) {
+            d.ResetTable();
+            if (next(code)) return;
+        }
+        emit(code);
+        int prev = code;
+
+        for (;;) {
+            if (next(code)) return;
+            if (code == clear) break;
+            if (d.IsDefined(code)) {
+                emit(code);
+                LzwCodeEntry& e = d.m_table[d.m_nNextFree];
+                e.suffix = d.m_table[code].first;
+                e.first = d.m_table[prev].first;
+                e.prefix = prev;
+                d.MarkDefined(d.m_nNextFree);
+                ++d.m_nNextFree;
+            } else {
+                // The standard case code == next free, and also a code above it:
+                // the codes in between stay undefined.
+                if (code >= d.m_nNextFree) d.m_nNextFree = code + 1;
+                LzwCodeEntry& e = d.m_table[code];
+                e.suffix = d.m_table[prev].first;
+                e.first = e.suffix;
+                e.prefix = prev;
+                d.MarkDefined(code);
+                emit(code);
+            }
+            if (width < 12 && d.m_nNextFree == (1 << width)) ++width;
+            prev = code;
+            if (d.m_nNextFree == CLzwDecoder::kTableSize - 1) throw int(kLzwTableFull);
+        }
+    }
+}
+
+void DecodeLzw(const BYTE* data, uint32_t length, BYTE** out, uint32_t* outLength, int minCodeSize) {
+    CByteBuffer buffer(4096);
+    DecodeLzwInto(minCodeSize, buffer, data, length);
+    uint32_t n = buffer.GetLength();
+    BYTE* block = new BYTE[n ? n : 1];
+    if (n) std::memcpy(block, buffer.GetData(), n);
+    *out = block;
+    *outLength = n;
+}
+
+// --- CImgDecoder -----------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kGatherStep = 0x20000;
+
+inline void PutLe32(BYTE* p, uint32_t v) {
+    p[0] = BYTE(v);
+    p[1] = BYTE(v >> 8);
+    p[2] = BYTE(v >> 16);
+    p[3] = BYTE(v >> 24);
+}
+inline void PutLe16(BYTE* p, uint16_t v) {
+    p[0] = BYTE(v);
+    p[1] = BYTE(v >> 8);
+}
+
+}  // namespace
+
+void CImgDecoder::Free() {
+    delete[] m_pColorTable;
+    delete[] m_pGathered;
+    delete[] m_pPixels;
+    m_pColorTable = nullptr;
+    m_pGathered = nullptr;
+    m_pPixels = nullptr;
+    m_nGathered = m_nGatherCapacity = 0;
+    m_nPixels = 0;
+}
+
+bool CImgDecoder::Take(void* out, size_t count) {
+    if (size_t(m_pEnd - m_pCursor) < count) return false;
+    std::memcpy(out, m_pCursor, count);
+    m_pCursor += count;
+    return true;
+}
+
+bool CImgDecoder::Skip(size_t count) {
+    if (size_t(m_pEnd - m_pCursor) < count) return false;
+    m_pCursor += count;
+    return true;
+}
+
+bool CImgDecoder::ReadHeader() {
+    BYTE h[13];
+    if (!Take(h, sizeof h)) return false;
+    std::memcpy(m_szSignature, h, 3);
+    m_szSignature[3] = 0;
+    // Compared as bytes: the signature is ASCII whatever the execution charset.
+    if (!(h[0] == 0x49 && h[1] == 0x4D && h[2] == 0x47)) return false;
+    std::memcpy(m_szVersion, h + 3, 3);
+    m_szVersion[3] = 0;
+    m_nScreenWidth = uint16_t(h[6] | (h[7] << 8));
+    m_nScreenHeight = uint16_t(h[8] | (h[9] << 8));
+    m_nPacked = h[10];
+    m_nBackground = h[11];
+    m_nAspect = h[12];
+    m_nColors = 1 << ((m_nPacked & 7) + 1);
+    return true;
+}
+
+bool CImgDecoder::ReadColorTable() {
+    const size_t bytes = size_t(m_nColors) * 3;
+    if (size_t(m_pEnd - m_pCursor) < bytes) return false;
+    m_pColorTable = new (std::nothrow) BYTE[size_t(m_nColors) * 4];
+    if (!m_pColorTable) return false;
+    for (int i = 0; i < m_nColors; ++i) {
+        const BYTE* rgb = m_pCursor + 3 * i;
+        BYTE* q = m_pColorTable + 4 * i;
+        q[0] = rgb[2];
+        q[1] = rgb[1];
+        q[2] = rgb[0];
+        q[3] = 0;
+    }
+    m_pCursor += bytes;
+    return true;
+}
+
+// The label of a known extension, 0x2C, 0x3B, 0 for anything else, -1 at the end
+// of the data.
+int CImgDecoder::NextBlock() {
+    BYTE b;
+    if (!Take(&b, 1)) return -1;
+    if (b == 0x21) {
+        BYTE label;
+        if (!Take(&label, 1)) return -1;
+        if (label == 0x01 || label == 0xF9 || label == 0xFE || label == 0xFF) return label;
+        return 0;
+    }
+    if (b == 0x2C || b == 0x3B) return b;
+    return 0;
+}
+
+bool CImgDecoder::ReadGraphicControl() { return Skip(6); }
+
+bool CImgDecoder::SkipSubBlocks() {
+    for (;;) {
+        BYTE n;
+        if (!Take(&n, 1)) return false;
+        if (n == 0) return true;
+        if (!Skip(n)) return false;
+    }
+}
+
+bool CImgDecoder::SkipApplicationExt() { return Skip(12) && SkipSubBlocks(); }
+
+bool CImgDecoder::SkipPlainTextExt() { return Skip(13) && SkipSubBlocks(); }
+
+bool CImgDecoder::GatherSubBlocks() {
+    delete[] m_pGathered;
+    m_pGathered = new BYTE[kGatherStep];
+    m_nGatherCapacity = kGatherStep;
+    m_nGathered = 0;
+    for (;;) {
+        BYTE n;
+        if (!Take(&n, 1)) return false;
+        if (n == 0) return true;
+        if (size_t(m_pEnd - m_pCursor) < n) return false;
+        if (m_nGathered + n > m_nGatherCapacity) {
+            if (m_nGatherCapacity > 0x7FFFFFFF - kGatherStep) throw std::bad_alloc();
+            BYTE* grown = new BYTE[size_t(m_nGatherCapacity) + kGatherStep];
+            std::memcpy(grown, m_pGathered, size_t(m_nGathered));
+            delete[] m_pGathered;
+            m_pGathered = grown;
+            m_nGatherCapacity += kGatherStep;
+        }
+        std::memcpy(m_pGathered + m_nGathered, m_pCursor, n);
+        m_pCursor += n;
+        m_nGathered += n;
+    }
+}
+
+bool CImgDecoder::ReadImage() {
+    BYTE d[9];
+    if (!Take(d, sizeof d)) return false;
+    // Left and top (d[0..3]) are passed over: the image is taken from (0, 0).
+    m_nWidth = uint16_t(d[4] | (d[5] << 8));
+    m_nHeight = uint16_t(d[6] | (d[7] << 8));
+    if (d[8] & 0x80) return false;  // local colour table
+    BYTE mcs;
+    if (!Take(&mcs, 1)) return false;
+    m_nMinCodeSize = mcs;
+    if (mcs < 2 || mcs > 8) return false;
+
+    // A second image replaces the first.
+    delete[] m_pPixels;
+    m_pPixels = nullptr;
+    m_nPixels = 0;
+    bool ok = false;
+    try {
+        if (GatherSubBlocks()) {
+            BYTE* pixels = nullptr;
+            uint32_t count = 0;
+            DecodeLzw(m_pGathered, uint32_t(m_nGathered), &pixels, &count, mcs);
+            m_pPixels = pixels;
+            m_nPixels = count;
+            ok = true;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    delete[] m_pGathered;
+    m_pGathered = nullptr;
+    m_nGathered = m_nGatherCapacity = 0;
+    return ok && m_nPixels == uint32_t(m_nWidth) * m_nHeight;
+}
+
+BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
+    Free();
+    m_nColors = 0;
+    m_nWidth = m_nHeight = 0;
+    if (!data) return FALSE;
+    m_pCursor = data;
+    m_pEnd = data + length;
+    if (!ReadHeader()) return FALSE;
+    if ((m_nPacked & 0x80) && !ReadColorTable()) return FALSE;
+
+    for (;;) {
+        switch (NextBlock()) {
+        case -1:
+            return FALSE;
+        case 0x2C:
+            if (!ReadImage()) return FALSE;
+            break;
+        case 0xF9:
+            if (!ReadGraphicControl()) return FALSE;
+            break;
+        case 0xFE:
+            if (!SkipSubBlocks()) return FALSE;
+            break;
+        case 0xFF:
+            if (!SkipApplicationExt()) return FALSE;
+            break;
+        case 0x01:
+            if (!SkipPlainTextExt()) return FALSE;
+            break;
+        default:  // the trailer, or anything unknown, ends the data
+            return TRUE;
+        }
+    }
+}
+
+int CImgDecoder::MakeBitmapInfo(BYTE** info, DWORD* size) const {
+    if (!m_pColorTable || m_nColors <= 0 || m_nColors > 256) return 0;
+    BYTE* block = new (std::nothrow) BYTE[1064]();
+    if (!block) return 0;
+    PutLe32(block + 0, 40);
+    PutLe32(block + 4, m_nWidth);
+    PutLe32(block + 8, uint32_t(-int32_t(m_nHeight)));
+    PutLe16(block + 12, 1);
+    PutLe16(block + 14, 8);
+    PutLe32(block + 16, 0);  // BI_RGB
+    PutLe32(block + 32, 256);
+    std::memcpy(block + 40, m_pColorTable, size_t(m_nColors) * 4);
+    *info = block;
+    *size = DWORD(40 + 4 * m_nColors);
+    return 1;
+}

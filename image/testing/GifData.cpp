@@ -1,0 +1,157 @@
+#include "image/testing/GifData.h"
+
+#include <gif_lib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace imgtest {
+
+void CodeWriter::Put(int code, int width) {
+    for (int i = 0; i < width; ++i, ++m_bits) {
+        if ((m_bits & 7) == 0) m_bytes.push_back(0);
+        if ((code >> i) & 1) m_bytes.back() |= uint8_t(1u << (m_bits & 7));
+    }
+}
+
+Bytes CodeWriter::Finish() const { return m_bytes; }
+
+ImgStream::ImgStream(int colours, const char* signature) {
+    m_bytes.assign(signature, signature + 6);
+    int bits = 0;
+    while ((2 << bits) < colours) ++bits;
+    // Screen 1 x 1; the decoder does not use it.
+    const uint8_t screen[7] = {1, 0, 1, 0, uint8_t(0x80 | bits), 0, 0};
+    m_bytes.insert(m_bytes.end(), screen, screen + 7);
+    for (int i = 0; i < (2 << bits); ++i) {
+        uint32_t c = TableColour(i);
+        m_bytes.push_back(uint8_t(c >> 16));
+        m_bytes.push_back(uint8_t(c >> 8));
+        m_bytes.push_back(uint8_t(c));
+    }
+}
+
+void ImgStream::SubBlocks(const Bytes& data) {
+    for (size_t at = 0; at < data.size(); at += 255) {
+        size_t n = std::min<size_t>(255, data.size() - at);
+        m_bytes.push_back(uint8_t(n));
+        m_bytes.insert(m_bytes.end(), data.begin() + long(at), data.begin() + long(at + n));
+    }
+    m_bytes.push_back(0);
+}
+
+ImgStream& ImgStream::Image(int width, int height, int minCodeSize, const Bytes& lzw, uint8_t packed) {
+    const uint8_t d[11] = {0x2C, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
+                           uint8_t(height), uint8_t(height >> 8), packed, uint8_t(minCodeSize)};
+    m_bytes.insert(m_bytes.end(), d, d + 11);
+    SubBlocks(lzw);
+    return *this;
+}
+
+ImgStream& ImgStream::Comment(const char* text) {
+    Raw({0x21, 0xFE});
+    SubBlocks(Bytes(text, text + std::strlen(text)));
+    return *this;
+}
+
+ImgStream& ImgStream::Application() {
+    Raw({0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'});
+    SubBlocks(Bytes{1, 0, 0});
+    return *this;
+}
+
+ImgStream& ImgStream::GraphicControl() { return Raw({0x21, 0xF9, 4, 0x01, 10, 0, 3, 0}); }
+
+ImgStream& ImgStream::Raw(std::initializer_list<uint8_t> bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+Picture MakePicture(int width, int height, int colours, uint32_t seed) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.colours = colours;
+    for (int i = 0; i < colours; ++i) p.table.push_back(TableColour(i * 256 / colours));
+    p.pixels.resize(size_t(width) * height);
+    uint32_t s = seed ? seed : 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            s = s * 1103515245u + 12345u;
+            // Broad bands of colour with a sprinkle of noise.
+            int base = ((x / 37) + (y / 23) * 3) % colours;
+            int noise = ((s >> 16) & 7) == 0 ? int((s >> 20) % unsigned(colours)) : base;
+            p.pixels[size_t(y) * width + x] = uint8_t(noise);
+        }
+    }
+    return p;
+}
+
+namespace {
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int count) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + count);
+    return count;
+}
+
+struct Reader {
+    const Bytes* data;
+    size_t at;
+};
+
+int ReadFromVector(GifFileType* gif, GifByteType* out, int count) {
+    auto* r = static_cast<Reader*>(gif->UserData);
+    size_t n = std::min(size_t(count), r->data->size() - r->at);
+    std::memcpy(out, r->data->data() + r->at, n);
+    r->at += n;
+    return int(n);
+}
+
+}  // namespace
+
+Bytes EncodeWithGiflib(const Picture& picture, bool keepGif, bool comment) {
+    Bytes out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
+    if (!gif) throw std::runtime_error("EGifOpen");
+    ColorMapObject* map = GifMakeMapObject(picture.colours, nullptr);
+    for (int i = 0; i < picture.colours; ++i) {
+        map->Colors[i].Red = GifByteType(picture.table[size_t(i)] >> 16);
+        map->Colors[i].Green = GifByteType(picture.table[size_t(i)] >> 8);
+        map->Colors[i].Blue = GifByteType(picture.table[size_t(i)]);
+    }
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_OK;
+    Bytes row;
+    for (int y = 0; ok && y < picture.height; ++y) {
+        row.assign(picture.pixels.begin() + long(y) * picture.width,
+                   picture.pixels.begin() + long(y + 1) * picture.width);
+        ok = EGifPutLine(gif, row.data(), picture.width) == GIF_OK;
+    }
+    if (ok && comment) ok = EGifPutComment(gif, "made by the tests") == GIF_OK;
+    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
+    GifFreeMapObject(map);
+    if (!ok) throw std::runtime_error("giflib could not write the picture");
+    if (!keepGif) std::memcpy(out.data(), "IMG000", 6);
+    return out;
+}
+
+Bytes DecodeWithGiflib(const Bytes& data) {
+    Bytes copy = data;
+    if (copy.size() >= 6) std::memcpy(copy.data(), "GIF89a", 6);
+    Reader r{&copy, 0};
+    int err = 0;
+    GifFileType* gif = DGifOpen(&r, ReadFromVector, &err);
+    if (!gif) return {};
+    Bytes pixels;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& im = gif->SavedImages[0];
+        pixels.assign(im.RasterBits, im.RasterBits + size_t(im.ImageDesc.Width) * size_t(im.ImageDesc.Height));
+    }
+    DGifCloseFile(gif, &err);
+    return pixels;
+}
+
+}  // namespace imgtest
