@@ -119,9 +119,18 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
         if ((pos >> 3) > length) throw int(kLzwDataExhausted);
         return false;
     };
+    // The string of a code, gathered backwards along its prefix chain and
+    // appended to the output in reverse: one pass instead of reverse and copy.
+    d.m_string.Reserve(CLzwDecoder::kTableSize + 1);
+    BYTE* chain = d.m_string.GetData();
     auto emit = [&](int code) {
-        d.GetCodeString(code);
-        out.Append(d.m_string.GetData(), d.m_string.GetLength());
+        uint32_t n = 0;
+        for (; code >= 0 && n < uint32_t(CLzwDecoder::kTableSize); ++n) {
+            chain[n] = d.m_table[code].suffix;
+            code = d.m_table[code].prefix;
+        }
+        BYTE* dst = out.Extend(n);
+        for (uint32_t i = 0; i < n; ++i) dst[i] = chain[n - 1 - i];
     };
 
     int code = 0;

@@ -40,6 +40,14 @@ public:
         if (m_nLength + 1 >= m_nCapacity) Reserve(m_nLength + 1);
         m_pData[m_nLength++] = b;
     }
+    // Makes room for count more bytes and returns where they go; the length
+    // already counts them.
+    BYTE* Extend(uint32_t count) {
+        if (m_nLength + count >= m_nCapacity) Reserve(m_nLength + count);
+        BYTE* at = m_pData + m_nLength;
+        m_nLength += count;
+        return at;
+    }
     // Hands the block to the caller (delete[]) and leaves the buffer empty.
     BYTE* Detach();
 

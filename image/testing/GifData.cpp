@@ -17,12 +17,12 @@ void CodeWriter::Put(int code, int width) {
 Bytes CodeWriter::Finish() const { return m_bytes; }
 
 ImgStream::ImgStream(int colours, const char* signature) {
-    m_bytes.assign(signature, signature + 6);
     int bits = 0;
     while ((2 << bits) < colours) ++bits;
+    m_bytes.reserve(13 + 3 * 256);
+    for (int i = 0; i < 6; ++i) m_bytes.push_back(uint8_t(signature[i]));
     // Screen 1 x 1; the decoder does not use it.
-    const uint8_t screen[7] = {1, 0, 1, 0, uint8_t(0x80 | bits), 0, 0};
-    m_bytes.insert(m_bytes.end(), screen, screen + 7);
+    for (uint8_t b : {1, 0, 1, 0, 0x80 | bits, 0, 0}) m_bytes.push_back(b);
     for (int i = 0; i < (2 << bits); ++i) {
         uint32_t c = TableColour(i);
         m_bytes.push_back(uint8_t(c >> 16));
