@@ -81,6 +81,13 @@ struct SIZE {
 typedef uintptr_t ULONG_PTR;
 typedef intptr_t LONG_PTR;
 
+// Opaque handles. HANDLE must hold any of them (a bitmap or a global block).
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+
 // Win32 error codes, as the calls that stand in for Win32 return them.
 #ifndef ERROR_SUCCESS
 #define ERROR_SUCCESS 0L
