@@ -1,0 +1,131 @@
+#include "sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/wave/testing/WaveFixtures.h"
+#include "sound/testing/Mp3Fixtures.h"
+
+using soundtest::ProgramSubfolder;
+
+namespace {
+
+const bool g_nullDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+DWORD PlayPosition(CSound& s) {
+    DWORD at = 0xFFFFFFFF;
+    EXPECT_EQ(s.m_buffer.m_pBuffer->GetCurrentPosition(&at, nullptr), DS_OK);
+    return at;
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(g_nullDriver);
+        ASSERT_TRUE(InitDirectSound(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x99))));
+        // Files sit under the program folder, as "Data\..." does for the game.
+        auto shortMp3 = soundtest::EncodeMp3(22050, 1, 64, soundtest::Sine(2205, 22050, 300), {});  // 0.1 s
+        auto longMp3 = soundtest::EncodeMp3(22050, 1, 64, soundtest::Sine(22050 * 3, 22050, 300), {});  // 3 s
+        m_dir.Write("short.mp3", shortMp3);
+        m_dir.Write("long.mp3", longMp3);
+    }
+    void TearDown() override {
+        m_sound.Close();
+        ReleaseDirectSound();
+    }
+
+    void Load(const char* name) { ASSERT_TRUE(m_sound.Load(nullptr, CString(m_dir.Relative(name).c_str()), 0)); }
+
+    ProgramSubfolder m_dir;
+    CSound m_sound;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, ModesZeroAndOnePlayOnceAndEveryOtherModeLoops) {
+    Load("short.mp3");
+    ASSERT_NE(m_sound.m_buffer.m_pBuffer, nullptr) << "loaded relative to the program folder";
+    const struct {
+        int mode;
+        bool loops;
+    } cases[] = {{0, false}, {1, false}, {-1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_TRUE(m_sound.Play(c.mode, nullptr));
+        EXPECT_EQ(m_sound.m_nPlayMode, c.mode);
+        EXPECT_TRUE(m_sound.IsPlaying()) << "playing as soon as Play returns";
+        SleepMs(400);
+        EXPECT_EQ(m_sound.IsPlaying() != FALSE, c.loops);
+        EXPECT_TRUE(m_sound.Stop());
+        EXPECT_FALSE(m_sound.IsPlaying());
+    }
+}
+
+TEST_F(SoundTest, PauseKeepsThePlaceAndTheLoopChoiceStopStartsOver) {
+    Load("long.mp3");
+    ASSERT_TRUE(m_sound.Play(-1, nullptr));
+    SleepMs(300);
+    ASSERT_TRUE(m_sound.Pause());
+    EXPECT_FALSE(m_sound.IsPlaying());
+    const DWORD pausedAt = PlayPosition(m_sound);
+    EXPECT_GT(pausedAt, 0u);
+    ASSERT_TRUE(m_sound.Resume());
+    EXPECT_TRUE(m_sound.IsPlaying());
+    EXPECT_GE(PlayPosition(m_sound), pausedAt);
+    DWORD status = 0;
+    ASSERT_EQ(m_sound.m_buffer.m_pBuffer->GetStatus(&status), DS_OK);
+    EXPECT_TRUE(status & DSBSTATUS_LOOPING) << "the resume loops as the Play did";
+
+    ASSERT_TRUE(m_sound.Stop());
+    EXPECT_EQ(PlayPosition(m_sound), 0u);
+    ASSERT_TRUE(m_sound.Play(1, nullptr));
+    EXPECT_LT(PlayPosition(m_sound), pausedAt) << "from the beginning";
+}
+
+TEST_F(SoundTest, WaitWhilePlayingReturnsWhenTheSoundEndsOrTheFlagIsCleared) {
+    Load("short.mp3");
+    ASSERT_TRUE(m_sound.Play(1, nullptr));
+    int keep = 1;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_sound.WaitWhilePlaying(&keep));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    EXPECT_FALSE(m_sound.IsPlaying());
+
+    ASSERT_TRUE(m_sound.Play(-1, nullptr));
+    std::thread clearer([&] {
+        SleepMs(150);
+        __atomic_store_n(&keep, 0, __ATOMIC_RELEASE);
+    });
+    EXPECT_TRUE(m_sound.WaitWhilePlaying(&keep));
+    clearer.join();
+    EXPECT_FALSE(m_sound.IsPlaying());
+}
+
+TEST_F(SoundTest, AMissingFileIsSilentButLoadAndPlayStillSucceed) {
+    EXPECT_TRUE(m_sound.Load(nullptr, CString(m_dir.Relative("nothing.mp3").c_str()), 1));
+    EXPECT_TRUE(m_sound.Play(1, nullptr));
+    EXPECT_FALSE(m_sound.IsPlaying());
+    int keep = 1;
+    EXPECT_FALSE(m_sound.WaitWhilePlaying(&keep));
+    EXPECT_FALSE(m_sound.Stop());
+    EXPECT_FALSE(m_sound.Pause());
+    EXPECT_FALSE(m_sound.Resume());
+}
+
+TEST_F(SoundTest, ASecondLoadKeepsTheFirstSoundUntilClose) {
+    Load("short.mp3");
+    const DWORD shortBytes = m_sound.m_buffer.m_dwDataBytes;
+    Load("long.mp3");
+    EXPECT_EQ(m_sound.m_buffer.m_dwDataBytes, shortBytes);
+    m_sound.Close();
+    EXPECT_EQ(m_sound.m_buffer.m_pBuffer, nullptr);
+    m_sound.Close();  // on an empty object: nothing
+    Load("long.mp3");
+    EXPECT_GT(m_sound.m_buffer.m_dwDataBytes, shortBytes * 10);
+    EXPECT_TRUE(m_sound.Play(1, nullptr));
+    EXPECT_TRUE(m_sound.IsPlaying());
+}
