@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libopenal-dev libopenal1 libsndfile1-dev libmp3lame-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
-  espeak-ng libgif-dev
+  espeak-ng libgif-dev libmpg123-dev
 )
 
 missing=()
