@@ -84,15 +84,7 @@ CBinary::CBinary(CBinary* owner, int offset, int length) {
     if (length != -1) m_bLocked = TRUE;
 }
 
-CBinary::~CBinary() {
-    if (m_nFocusOffset == -1) delete[] m_pBlock;
-    m_pBlock = nullptr;
-    m_nLength = 0;
-    m_bLocked = FALSE;
-    m_nFocusOffset = -1;
-    m_nFocusLength = -1;
-    m_pOwner = this;
-}
+CBinary::~CBinary() { CBinary::Release(); }
 
 void CBinary::Init() {
     m_pBlock = nullptr;

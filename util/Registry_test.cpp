@@ -1,6 +1,7 @@
 #include "util/Registry.h"
 
-#include <dirent.h>
+#include "platform/registry/TestConfigHome.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,23 +14,6 @@ namespace {
 
 const char kGame[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 
-void RemoveTree(const std::string& path) {
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "/" + name;
-            struct stat st;
-            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                RemoveTree(child);
-            else
-                unlink(child.c_str());
-        }
-        closedir(d);
-    }
-    rmdir(path.c_str());
-}
-
 // Exposes the object's fields.
 class OpenRegistry : public CRegistry {
 public:
@@ -41,19 +25,10 @@ public:
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kasumino-creg-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_home = pattern;
-        setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_CONFIG_HOME");
-        RemoveTree(m_home);
-    }
+    void SetUp() override { ASSERT_TRUE(m_config.Ok()); }
     bool StoreFileExists() const {
         struct stat st;
-        return stat((m_home + "/kasumino/registry").c_str(), &st) == 0;
+        return stat(m_config.File().c_str(), &st) == 0;
     }
     static bool KeyExists(const char* subKey) {
         HKEY key = nullptr;
@@ -69,7 +44,7 @@ protected:
         RegCloseKey(key);
     }
 
-    std::string m_home;
+    TestConfigHome m_config;
 };
 
 TEST(RegistryPathTest, KeyPathsParseToARootAndASubKey) {

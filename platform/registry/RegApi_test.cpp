@@ -14,31 +14,9 @@
 #include <vector>
 
 #include "platform/registry/RegStore.h"
+#include "platform/registry/TestConfigHome.h"
 
 namespace {
-
-std::string MakeTempFolder() {
-    char pattern[] = "/tmp/kasumino-reg-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "";
-}
-
-void RemoveTree(const std::string& path) {
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "/" + name;
-            struct stat st;
-            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                RemoveTree(child);
-            else
-                unlink(child.c_str());
-        }
-        closedir(d);
-    }
-    rmdir(path.c_str());
-}
 
 std::vector<std::string> ListFolder(const std::string& path) {
     std::vector<std::string> names;
@@ -60,15 +38,10 @@ std::string ReadFile(const std::string& path) {
 class RegApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_home = MakeTempFolder();
-        ASSERT_FALSE(m_home.empty());
-        setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
-        m_folder = m_home + "/kasumino";
-        m_file = m_folder + "/registry";
-    }
-    void TearDown() override {
-        unsetenv("XDG_CONFIG_HOME");
-        RemoveTree(m_home);
+        ASSERT_TRUE(m_config.Ok());
+        m_home = m_config.Path();
+        m_folder = m_config.Folder();
+        m_file = m_config.File();
     }
 
     HKEY Create(const char* path, DWORD* disposition = nullptr) {
@@ -92,6 +65,7 @@ protected:
         return names;
     }
 
+    TestConfigHome m_config;
     std::string m_home, m_folder, m_file;
 };
 
@@ -241,7 +215,9 @@ TEST_F(RegApiTest, TheStoreFollowsTheConfigFolderAtEveryCall) {
     ASSERT_EQ(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "Where", 1));
     EXPECT_NE(std::string::npos, ReadFile(m_file).find("\"Where\""));
 
-    std::string other = MakeTempFolder();
+    char pattern[] = "/tmp/kasumino-other-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    std::string other = pattern;
     setenv("XDG_CONFIG_HOME", other.c_str(), 1);
     DWORD v = 0;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(HKEY_CURRENT_USER, "Where", &v));
@@ -249,7 +225,7 @@ TEST_F(RegApiTest, TheStoreFollowsTheConfigFolderAtEveryCall) {
     setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
     EXPECT_EQ(ERROR_SUCCESS, GetDword(HKEY_CURRENT_USER, "Where", &v));
     EXPECT_EQ(1u, v);
-    RemoveTree(other);
+    TestConfigHome::RemoveTree(other);
 
     // A relative setting is not a configuration folder; the home one is used.
     const char* home = std::getenv("HOME");
