@@ -321,6 +321,17 @@ TEST_F(RegApiTest, ADamagedFileIsKeptAsideAndReadAsEmpty) {
     EXPECT_EQ(garbage, ReadFile(m_folder + "/" + aside[0]));
 }
 
+TEST_F(RegApiTest, ATemporaryFileLeftByACrashDoesNotStopWrites) {
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "First", 1));
+    { std::ofstream(m_file + ".tmp") << "half a file"; }
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "Second", 2));
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(HKEY_CURRENT_USER, "First", &v));
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(HKEY_CURRENT_USER, "Second", &v));
+    struct stat st;
+    EXPECT_NE(0, stat((m_file + ".tmp").c_str(), &st));
+}
+
 TEST_F(RegApiTest, AFileThatCannotBeReadIsNeverReplaced) {
     ASSERT_EQ(0, mkdir(m_folder.c_str(), 0700));
     ASSERT_EQ(0, mkdir(m_file.c_str(), 0700));  // in the file's place

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -202,10 +201,12 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Called with the file lock held, so the temporary name is ours alone; one left
+// by a copy of the program that died while writing is removed first.
 LONG ReplaceFile(const std::string& path, const std::string& text) {
-    static std::atomic<unsigned> counter{0};
     std::string folder = FolderOf(path);
-    std::string temp = folder + "/registry.tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    std::string temp = path + ".tmp";
+    unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return ErrorFromErrno(errno);
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
