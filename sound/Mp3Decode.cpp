@@ -7,7 +7,6 @@
 
 #include "platform/crt/Crt.h"
 #include "sound/SoundBuffer.h"
-#include "util/FileUtil.h"
 
 namespace {
 
@@ -23,14 +22,58 @@ constexpr int kFrameRoom = 4096;
 // skipped a header frame or found the end; a few in a row mean the end.
 constexpr int kIdleCallsAtEnd = 4;
 
+// Sample storage that grows with the stream; what it holds is handed to the
+// caller as one new[] array.
+class SampleStore {
+public:
+    ~SampleStore() { delete[] m_samples; }
+
+    // Room for at least count more samples at the end; false without memory.
+    bool MakeRoom(size_t count) {
+        if (m_size + count <= m_capacity) return true;
+        size_t capacity = m_capacity ? m_capacity : 1;
+        while (capacity < m_size + count) capacity *= 2;
+        return Reserve(capacity);
+    }
+    bool Reserve(size_t capacity) {
+        if (capacity <= m_capacity) return true;
+        short* grown = new (std::nothrow) short[capacity];
+        if (!grown) return false;
+        if (m_size) std::memcpy(grown, m_samples, m_size * sizeof(short));
+        delete[] m_samples;
+        m_samples = grown;
+        m_capacity = capacity;
+        return true;
+    }
+    short* End() { return m_samples + m_size; }
+    void Grow(size_t count) { m_size += count; }
+    size_t Size() const { return m_size; }
+    short* Release() {
+        short* out = m_samples;
+        m_samples = nullptr;
+        m_size = m_capacity = 0;
+        return out;
+    }
+
+private:
+    short* m_samples = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 }  // namespace
 
 short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* bytes) {
     if (!data || size == 0 || !format || !bytes) return nullptr;
-    std::vector<short> left;
+    SampleStore left;
+    std::vector<short> right;
     int rate = 0;
     try {
-        std::vector<short> frameLeft(kFrameRoom), frameRight(kFrameRoom);
+        right.resize(kFrameRoom);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    {
         std::lock_guard<std::mutex> hold(g_decoderLock);
         hip_t hip = hip_decode_init();
         if (!hip) return nullptr;
@@ -40,24 +83,27 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
         int idle = 0;
         bool failed = false;
         bool sized = false;
+        mp3data_struct header;
+        std::memset(&header, 0, sizeof(header));
         while (idle < kIdleCallsAtEnd) {
-            if (crt::IsStopRequested()) {
+            if (crt::IsStopRequested() || !left.MakeRoom(kFrameRoom)) {
                 failed = true;
                 break;
             }
-            mp3data_struct header;
-            std::memset(&header, 0, sizeof(header));
-            int got = hip_decode1_headers(hip, input, inputLeft, frameLeft.data(), frameRight.data(), &header);
+            // The left channel goes straight into the store; the right one is dropped.
+            int got = hip_decode1_headers(hip, input, inputLeft, left.End(), right.data(), &header);
             inputLeft = 0;
             if (header.header_parsed && header.samplerate > 0) {
                 rate = header.samplerate;
-                // The output grows with the stream; a first guess from the bit rate
-                // saves most of the regrowth.
+                // A first guess from the bit rate saves most of the regrowth.
                 if (!sized && header.bitrate > 0) {
                     sized = true;
                     uint64_t guess = static_cast<uint64_t>(size) * 8 * static_cast<uint64_t>(rate) /
-                                     (static_cast<uint64_t>(header.bitrate) * 1000) + kFrameRoom;
-                    if (guess < (1u << 28)) left.reserve(static_cast<size_t>(guess));
+                                         (static_cast<uint64_t>(header.bitrate) * 1000) + 2 * kFrameRoom;
+                    if (guess < (1u << 28) && !left.Reserve(static_cast<size_t>(guess))) {
+                        failed = true;
+                        break;
+                    }
                 }
             }
             if (got < 0) {
@@ -69,19 +115,14 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
                 continue;
             }
             idle = 0;
-            left.insert(left.end(), frameLeft.begin(), frameLeft.begin() + got);
+            left.Grow(static_cast<size_t>(got));
         }
         hip_decode_exit(hip);
         if (failed) return nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
     }
-    if (left.size() > 0x3FFFFFFF) return nullptr;
+    if (left.Size() > 0x3FFFFFFF || !left.MakeRoom(1)) return nullptr;
 
-    short* out = new (std::nothrow) short[left.empty() ? 1 : left.size()];
-    if (!out) return nullptr;
-    if (!left.empty()) std::memcpy(out, left.data(), left.size() * sizeof(short));
-    *bytes = static_cast<int>(left.size() * 2);
+    *bytes = static_cast<int>(left.Size() * 2);
     format->wFormatTag = WAVE_FORMAT_PCM;
     format->nChannels = 1;
     format->nSamplesPerSec = static_cast<DWORD>(rate);
@@ -89,14 +130,5 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
     format->nBlockAlign = 2;
     format->wBitsPerSample = 16;
     format->cbSize = 0;
-    return out;
-}
-
-short* DecodeMp3File(const char* path, WAVEFORMATEX* format, int* bytes) {
-    DWORD size = 0;
-    BYTE* file = ReadWholeFile(CString(path), &size);
-    if (!file) return nullptr;
-    short* samples = size ? DecodeMp3Data(file, size, format, bytes) : nullptr;
-    delete[] file;
-    return samples;
+    return left.Release();
 }

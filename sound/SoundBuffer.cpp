@@ -126,6 +126,15 @@ BOOL CSoundBuffer::LoadFile(const char* path) {
     return LoadWave(path);
 }
 
+short* DecodeMp3File(const char* path, WAVEFORMATEX* format, int* bytes) {
+    DWORD size = 0;
+    BYTE* file = ReadWholeFile(CString(path), &size);
+    if (!file) return nullptr;
+    short* samples = size ? DecodeMp3Data(file, size, format, bytes) : nullptr;
+    delete[] file;
+    return samples;
+}
+
 BOOL CSoundBuffer::LoadMp3(const char* path) {
     WAVEFORMATEX format;
     std::memset(&format, 0, sizeof(format));
