@@ -16,11 +16,15 @@ struct AcmStream {
 
 namespace {
 
-void PutLe32(std::vector<BYTE>& out, DWORD v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+BYTE* PutLe32(BYTE* out, DWORD v) {
+    for (int i = 0; i < 4; ++i) *out++ = static_cast<BYTE>(v >> (8 * i));
+    return out;
 }
 
-void PutTag(std::vector<BYTE>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+BYTE* PutTag(BYTE* out, const char* tag) {
+    std::memcpy(out, tag, 4);
+    return out + 4;
+}
 
 // A RIFF WAVE file made of the stream's format and a data chunk, served to
 // libsndfile from memory. When data is NULL the data chunk reads as zeros, which
@@ -28,17 +32,19 @@ void PutTag(std::vector<BYTE>& out, const char* tag) { out.insert(out.end(), tag
 class WaveImage {
 public:
     WaveImage(const std::vector<BYTE>& format, const BYTE* data, DWORD dataBytes) : m_data(data), m_dataBytes(dataBytes) {
-        DWORD fmtBytes = static_cast<DWORD>(format.size());
-        DWORD fmtPadded = fmtBytes + (fmtBytes & 1);
-        PutTag(m_header, "RIFF");
-        PutLe32(m_header, 4 + 8 + fmtPadded + 8 + dataBytes);
-        PutTag(m_header, "WAVE");
-        PutTag(m_header, "fmt ");
-        PutLe32(m_header, fmtBytes);
-        m_header.insert(m_header.end(), format.begin(), format.end());
-        if (fmtBytes & 1) m_header.push_back(0);
-        PutTag(m_header, "data");
-        PutLe32(m_header, dataBytes);
+        const DWORD fmtBytes = static_cast<DWORD>(format.size());
+        const DWORD fmtPadded = fmtBytes + (fmtBytes & 1);
+        m_header.assign(12 + 8 + fmtPadded + 8, 0);
+        BYTE* p = m_header.data();
+        p = PutTag(p, "RIFF");
+        p = PutLe32(p, 4 + 8 + fmtPadded + 8 + dataBytes);
+        p = PutTag(p, "WAVE");
+        p = PutTag(p, "fmt ");
+        p = PutLe32(p, fmtBytes);
+        if (fmtBytes) std::memcpy(p, format.data(), fmtBytes);
+        p += fmtPadded;
+        p = PutTag(p, "data");
+        PutLe32(p, dataBytes);
     }
 
     SNDFILE* Open(SF_INFO* info) {
