@@ -4,10 +4,9 @@
 #pragma once
 
 #include "platform/base/windef.h"
+#include "platform/files/File.h"
+#include "platform/files/Time.h"
 #include "platform/text/CString.h"
-
-struct CFileStatus;
-class CTime;
 
 // Path text
 BOOL NormalizePath(CString& path);
@@ -34,7 +33,8 @@ BOOL GetFileTimes(CString path, CTime* created, CTime* modified, CTime* accessed
 BOOL DeleteFileEx(CString path);
 
 // Whole files. ReadWholeFile gives a new BYTE[length + 100] block that the caller
-// releases with delete[].
+// releases with delete[]. WriteWholeFile writes a new file beside the old one and
+// renames it into place, so a failure leaves the old file as it was.
 BYTE* ReadWholeFile(CString path, DWORD* size);
 DWORD ReadFilePart(CString path, void* buffer, DWORD offset, DWORD count);
 CString ReadTextFile(CString path);

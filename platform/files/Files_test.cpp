@@ -10,57 +10,13 @@
 #include "platform/files/FileDialog.h"
 #include "platform/files/NativePath.h"
 #include "platform/files/System.h"
+#include "platform/files/TestFolder.h"
 #include "platform/files/Time.h"
 #include "platform/files/VersionBlock.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A fresh folder per test, known both natively and in Windows form.
-class FilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kasumino-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        native_ = pattern;
-        ASSERT_TRUE(files::FromNativePath(native_, dir_));
-    }
-    void TearDown() override { fs::remove_all(native_); }
-    CString Win(const char* name) const { return dir_ + "\\" + name; }
-    // Names are CP932 text, as the game writes them.
-    std::string Native(const std::string& name) const {
-        std::string n;
-        files::ToNativePath(name.c_str(), n);
-        return native_ + "/" + n;
-    }
-    void Put(const std::string& name, const std::string& bytes) { std::ofstream(Native(name), std::ios::binary) << bytes; }
-    std::string Get(const std::string& name) {
-        std::ifstream in(Native(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string native_;
-    CString dir_;
-};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
-    }
-private:
-    std::string name_, old_;
-    bool had_ = false;
-};
-
-}  // namespace
+using FilesTest = TestFolder;
 
 TEST(NativePath, ConvertsSeparatorsAndTextAtTheEdge) {
     struct Case {
@@ -179,7 +135,7 @@ TEST_F(FilesTest, StatusOfFilesAndFolders) {
 
     // The full name must fit the 260-byte record.
     std::string longName(250, 'n');
-    Put(longName, "");
+    Put(longName.c_str(), "");
     EXPECT_FALSE(CFile::GetStatus(Win(longName.c_str()), s));
 }
 
