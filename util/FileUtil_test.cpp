@@ -296,6 +296,13 @@ TEST_F(FileUtilTest, WriteWholeFileReplacesTheFileInOneStep) {
     EXPECT_FALSE(WriteWholeFile(Win("Score.dat"), nullptr, 4));
     EXPECT_EQ(EntryCount(), 2u);
 
+    // A name at the length limit of the file system can still be rewritten.
+    std::string longest(255, 'n');
+    ASSERT_TRUE(WriteWholeFile(Win(longest.c_str()), "a", 1));
+    ASSERT_TRUE(WriteWholeFile(Win(longest.c_str()), "b", 1));
+    EXPECT_EQ(Get(longest.c_str()), "b");
+    ASSERT_TRUE(DeleteFileEx(Win(longest.c_str())));
+
     // A folder that cannot be written keeps the old file whole.
     ASSERT_TRUE(WriteWholeFile(Win("Harai.dat\\h.dat"), "old", 3));
     chmod(Native("Harai.dat").c_str(), 0555);

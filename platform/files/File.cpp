@@ -86,23 +86,25 @@ BOOL CFile::OpenTempBeside(const char* path, CString* tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u%06ld.tmp", static_cast<long>(getpid()), counter++,
+        // A short name of its own, so that a name near the length limit still
+        // has room for its temporary twin.
+        char temp[64];
+        std::snprintf(temp, sizeof temp, "/.kasumino-%ld-%u-%06ld.tmp", static_cast<long>(getpid()), counter++,
                       static_cast<long>(ts.tv_nsec % 1000000));
-        std::string temp = (folder == "/" ? std::string() : folder) + "/." + name + suffix;
-        int fd = OpenRetry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        std::string tempNative = (folder == "/" ? std::string() : folder) + temp;
+        int fd = OpenRetry(tempNative.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return FALSE;
         }
         CString windowsForm;
-        if (!files::FromNativePath(temp, windowsForm)) {
+        if (!files::FromNativePath(tempNative, windowsForm)) {
             ::close(fd);
-            ::unlink(temp.c_str());
+            ::unlink(tempNative.c_str());
             return FALSE;
         }
         // A file rewritten whole keeps the permissions it had.
-        if (hadOld) ::fchmod(fd, old.st_mode & 07777);
+        if (hadOld) ::fchmod(fd, old.st_mode & 0777);
         m_fd = fd;
         if (tempPath) *tempPath = windowsForm;
         return TRUE;
