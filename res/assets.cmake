@@ -5,7 +5,7 @@ add_custom_command(
   OUTPUT ${KASUMINO_PICTURE_DIR}/pictures.bin ${KASUMINO_PICTURE_DIR}/PictureTable.cpp
          ${KASUMINO_PICTURE_DIR}/manifest.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KASUMINO_PICTURE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:kasumino-pictures>
           --blob ${KASUMINO_PICTURE_DIR}/pictures.bin
           --source ${KASUMINO_PICTURE_DIR}/PictureTable.cpp

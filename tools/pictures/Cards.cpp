@@ -281,18 +281,20 @@ VerseLayer DrawVerse(const std::vector<QString>& lines) {
     }
     p.end();
     // Widen by a disc of radius 2, inside the text columns only.
-    for (int y = 0; y < 212; ++y)
+    auto inked = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < 150 && y < 212 &&
+               qAlpha(reinterpret_cast<const QRgb*>(v.glyphs.constScanLine(y))[x]) >= 96;
+    };
+    for (int y = 0; y < 212; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(v.halo.scanLine(y));
         for (int x = 12; x < 112; ++x) {
             bool near = false;
             for (int dy = -2; dy <= 2 && !near; ++dy)
-                for (int dx = -2; dx <= 2 && !near; ++dx) {
-                    if (dx * dx + dy * dy > 5) continue;
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= 150 || yy >= 212) continue;
-                    near = qAlpha(v.glyphs.pixel(xx, yy)) >= 96;
-                }
-            if (near) v.halo.setPixel(x, y, 0xFFFFFFFFu);
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                    near = dx * dx + dy * dy <= 5 && inked(x + dx, y + dy);
+            if (near) out[x] = 0xFFFFFFFFu;
         }
+    }
     return v;
 }
 
@@ -318,13 +320,16 @@ void DrawReadingCards(Catalog& c) {
         const std::vector<QString> lines = VerseLines(poems[n]);
         const VerseLayer v = DrawVerse(lines);
         const QPoint o = Cell(n, 150, 212).toPoint();
-        for (int y = 0; y < 212; ++y)
+        for (int y = 0; y < 212; ++y) {
+            const QRgb* halo = reinterpret_cast<const QRgb*>(v.halo.constScanLine(y));
+            const QRgb* glyph = reinterpret_cast<const QRgb*>(v.glyphs.constScanLine(y));
             for (int x = 12; x < 112; ++x) {
+                if (qAlpha(halo[x]) == 0) continue;
                 const size_t at = size_t(o.y() + y) * 1500 + size_t(o.x() + x);
-                if (qAlpha(v.halo.pixel(x, y)) == 0) continue;
                 mask.pixels[at] = 0;
-                text.pixels[at] = qAlpha(v.glyphs.pixel(x, y)) >= 96 ? 0 : 1;
+                text.pixels[at] = qAlpha(glyph[x]) >= 96 ? 0 : 1;
             }
+        }
         QString joined;
         for (size_t i = 0; i < lines.size(); ++i) joined += (i ? QString(u'|') : QString()) + lines[i];
         c.Note("BITMAP", 290, n - 1, n, "verse", joined);

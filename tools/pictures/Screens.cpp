@@ -9,6 +9,7 @@
 #include "tools/pictures/Cards.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/Poems.h"
+#include "tools/pictures/Widgets.h"
 
 namespace pictures {
 namespace {
@@ -383,18 +384,7 @@ void DrawButtons(Catalog& c) {
         BeginPainter(p, faces, false);
         for (int r = 0; r < 10; ++r)
             for (int pressed = 0; pressed < 2; ++pressed) {
-                const QRect cell(pressed * 100, r * 48, 100, 48);
-                p.fillRect(cell, pressed ? QColor(214, 204, 176) : QColor(240, 232, 208));
-                const QColor hi = pressed ? QColor(120, 100, 70) : QColor(255, 252, 240);
-                const QColor lo = pressed ? QColor(255, 252, 240) : QColor(120, 100, 70);
-                p.setPen(QColor(60, 44, 30));
-                p.drawRect(cell.adjusted(0, 0, -1, -1));
-                p.setPen(hi);
-                p.drawLine(cell.left() + 1, cell.top() + 1, cell.right() - 1, cell.top() + 1);
-                p.drawLine(cell.left() + 1, cell.top() + 1, cell.left() + 1, cell.bottom() - 1);
-                p.setPen(lo);
-                p.drawLine(cell.left() + 1, cell.bottom() - 1, cell.right() - 1, cell.bottom() - 1);
-                p.drawLine(cell.right() - 1, cell.top() + 1, cell.right() - 1, cell.bottom() - 1);
+                Bevel(p, QRect(pressed * 100, r * 48, 100, 48), pressed, QColor(240, 232, 208));
             }
     }
     c.AddImg(304, faces, 16);

@@ -25,6 +25,9 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
 
 }  // namespace
 
+// Fontconfig keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     std::string blob, source, manifest, sheet, previews;
     bool times = false;
