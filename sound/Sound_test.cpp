@@ -84,6 +84,13 @@ TEST_F(SoundTest, PauseKeepsThePlaceAndTheLoopChoiceStopStartsOver) {
     EXPECT_EQ(PlayPosition(m_sound), 0u);
     ASSERT_TRUE(m_sound.Play(1, nullptr));
     EXPECT_LT(PlayPosition(m_sound), pausedAt) << "from the beginning";
+
+    // Played again while it plays, it starts over.
+    SleepMs(300);
+    const DWORD playingAt = PlayPosition(m_sound);
+    ASSERT_TRUE(m_sound.Play(1, nullptr));
+    EXPECT_LT(PlayPosition(m_sound), playingAt / 2);
+    EXPECT_TRUE(m_sound.IsPlaying());
 }
 
 TEST_F(SoundTest, WaitWhilePlayingReturnsWhenTheSoundEndsOrTheFlagIsCleared) {
