@@ -320,23 +320,28 @@ BOOL CSoundBuffer::Resume() {
 
 BOOL CSoundBuffer::WaitUntilDone(int* keepWaiting) {
     if (!g_pDirectSound.load() || !m_pBuffer) return FALSE;
-    try {
-        // Counts as playing before the first query. The flag may be cleared by
-        // another thread, and the program's stop request ends the wait too.
-        bool playing = true;
-        while ((!keepWaiting || __atomic_load_n(keepWaiting, __ATOMIC_ACQUIRE) != 0) && playing &&
-               !crt::IsStopRequested()) {
-            DWORD status = 0;
+    // Counts as playing before the first query. The flag may be cleared by
+    // another thread, and the program's stop request ends the wait too. Only the
+    // buffer calls sit in the handlers, so whatever the sleep raises goes on up.
+    bool playing = true;
+    while ((!keepWaiting || __atomic_load_n(keepWaiting, __ATOMIC_ACQUIRE) != 0) && playing &&
+           !crt::IsStopRequested()) {
+        DWORD status = 0;
+        try {
             if (FAILED(m_pBuffer->GetStatus(&status))) return FALSE;
-            playing = (status & DSBSTATUS_PLAYING) != 0;
-            Sleep(10);
+        } catch (...) {
+            return FALSE;
         }
+        playing = (status & DSBSTATUS_PLAYING) != 0;
+        Sleep(10);
+    }
+    try {
         m_pBuffer->Stop();
         m_pBuffer->SetCurrentPosition(0);
-        return TRUE;
     } catch (...) {
         return FALSE;
     }
+    return TRUE;
 }
 
 BOOL CSoundBuffer::IsPlaying() {
