@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "game/PoemTable.h"
+#include "platform/resources/DibReader.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
 #include "res/Assets.h"
 #include "tools/pictures/Catalog.h"
@@ -132,6 +134,26 @@ TEST(PictureTable, HoldsEveryPictureWithItsSizeDepthAndKey) {
         }
     }
     EXPECT_EQ(69, bitmaps);
+}
+
+// The game finds and reads them through its resource layer.
+TEST(PictureTable, LoadsThroughTheResourceLayer) {
+    RegisterAssetResources();
+    for (const Expected& e : kInventory) {
+        SCOPED_TRACE(std::string(e.type) + " " + std::to_string(e.id));
+        const ResDataEntry* r = FindResourceEntry(e.type, e.id);
+        ASSERT_NE(nullptr, r);
+        if (std::string(e.type) != "BITMAP") continue;
+        DibLayout layout;
+        ASSERT_TRUE(ParsePackedDib(r->data, r->size, &layout));
+        const Dib d = ReadDib(r->data, r->size);
+        EXPECT_EQ(d.width, layout.width);
+        EXPECT_EQ(d.height, layout.height);
+        EXPECT_FALSE(layout.topDown);
+        EXPECT_EQ(d.bits, layout.bitCount);
+        EXPECT_EQ(int(d.table.size()), layout.tableEntries);
+    }
+    for (const char* type : {"ICON", "CURSOR"}) EXPECT_NE(nullptr, FindResourceEntry(type, std::string(type) == "ICON" ? 128 : 139));
 }
 
 TEST(PictureTable, SizesThatOtherPicturesImply) {
