@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/PoemTable.h"
+#include "image/ImgDecoder.h"
 #include "platform/resources/DibReader.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
@@ -154,6 +155,24 @@ TEST(PictureTable, LoadsThroughTheResourceLayer) {
         EXPECT_EQ(int(d.table.size()), layout.tableEntries);
     }
     for (const char* type : {"ICON", "CURSOR"}) EXPECT_NE(nullptr, FindResourceEntry(type, std::string(type) == "ICON" ? 128 : 139));
+}
+
+// The game's own decoder reads every IMG picture to the pixels giflib reads.
+TEST(PictureTable, ImgPicturesDecodeWithTheGamesDecoder) {
+    for (const Expected& e : kInventory) {
+        if (std::string(e.type) != "IMG") continue;
+        SCOPED_TRACE(e.id);
+        const ResDataEntry* r = Find(e.type, e.id);
+        ASSERT_NE(nullptr, r);
+        CImgDecoder decoder;
+        ASSERT_TRUE(decoder.Decode(r->data, r->size));
+        EXPECT_EQ(e.w, decoder.m_nWidth);
+        EXPECT_EQ(e.h, decoder.m_nHeight);
+        EXPECT_EQ(e.depth, decoder.m_nColors);
+        const Gif g = DecodeGif(r->data, r->size);
+        ASSERT_EQ(g.pixels.size(), decoder.m_nPixels);
+        EXPECT_EQ(0, memcmp(g.pixels.data(), decoder.m_pPixels, g.pixels.size()));
+    }
 }
 
 TEST(PictureTable, SizesThatOtherPicturesImply) {
