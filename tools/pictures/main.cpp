@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/pictures/Catalog.h"
@@ -14,6 +15,14 @@
 namespace {
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
+    // An unchanged output keeps its time, so nothing downstream is rebuilt.
+    {
+        std::ifstream old(path, std::ios::binary);
+        if (old) {
+            std::string bytes((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+            if (bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0) return true;
+        }
+    }
     // Written aside and renamed, so a broken run never leaves half a file.
     const std::string temp = path + ".part";
     std::ofstream f(temp, std::ios::binary | std::ios::trunc);
