@@ -128,6 +128,8 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
         p.setBrush(QColor(250, 246, 230));
         for (int i = 0; i < 10; ++i) p.drawEllipse(QRectF(3 + i * 10, 111, 5, 5));
     }
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(QRectF(4, 110, 92, 10));
     if (kind == kWoman) {
         // Long hair falling behind the robes.
         QPainterPath h;
@@ -157,6 +159,21 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
     } else {
         bell(0, robe);
     }
+    // Wide sleeves falling to both sides, their openings edged.
+    auto sleeve = [&](double dir) {
+        QPainterPath sl;
+        sl.moveTo(50 + dir * 8, 44);
+        sl.cubicTo(50 + dir * 26, 50, 50 + dir * 36, 70, 50 + dir * 38, 100);
+        sl.lineTo(50 + dir * 14, 104);
+        sl.cubicTo(50 + dir * 10, 90, 50 + dir * 6, 80, 50 + dir * 4, 78);
+        sl.closeSubpath();
+        p.setBrush(robe.darker(118));
+        p.drawPath(sl);
+        p.setBrush(kind == kWoman ? robe.lighter(160) : robe.lighter(135));
+        p.drawRect(QRectF(std::min(50 + dir * 14, 50 + dir * 38), 99, 24, 5));
+    };
+    sleeve(-1);
+    sleeve(1);
     // Collar layers.
     p.setBrush(kind == kMonk ? QColor(230, 226, 220) : QColor(250, 250, 244));
     QPainterPath v;
@@ -235,13 +252,16 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
     p.setPen(QPen(QColor(40, 30, 30), 1.1));
     p.drawLine(QPointF(45, 26), QPointF(48, 26.5));
     p.drawLine(QPointF(52, 26.5), QPointF(55, 26));
+    p.setPen(QPen(QColor(40, 30, 30), 1.4));
+    p.drawPoint(QPointF(46.5, 22));
+    p.drawPoint(QPointF(53.5, 22));
     p.setPen(QPen(QColor(190, 60, 60), 1.0));
     p.drawLine(QPointF(49, 33), QPointF(51, 33));
     p.restore();
 }
 
 // The picture of a reading card without its verse: the poet and the name.
-QImage ReadingPicture(const PoemText& poem) {
+QImage ReadingPicture(const PoemText& poem, bool portrait) {
     QImage card = NewCanvas(150, 212, kPaper);
     QPainter p;
     BeginPainter(p, card);
@@ -249,7 +269,9 @@ QImage ReadingPicture(const PoemText& poem) {
     Mist(p, QRectF(-20, 6, 120, 14), QColor(226, 196, 120, 150));
     Mist(p, QRectF(70, 190, 110, 12), QColor(226, 196, 120, 150));
     GoldFlecks(p, QRectF(0, 0, 150, 212), 4000 + poem.number, 40);
-    DrawPoet(p, QRectF(20, 70, 110, 138), poem.kind, poem.number);
+    // Reading cards keep the upper part light for the verse; the faces of
+    // 坊主めくり show the poet large.
+    DrawPoet(p, portrait ? QRectF(6, 40, 122, 168) : QRectF(20, 70, 110, 138), poem.kind, poem.number);
     // The poet's name stands in the right-hand column, top down.
     const QString name = poem.poet;
     const double step = std::min(17.0, 200.0 / std::max<qsizetype>(1, name.size()));
@@ -310,9 +332,8 @@ void DrawReadingCards(Catalog& c) {
     BeginPainter(pp, pictures);
     BeginPainter(pf, faces);
     for (int n = 1; n <= 100; ++n) {
-        const QImage pic = ReadingPicture(poems[n]);
-        pp.drawImage(Cell(n, 150, 212), pic);
-        pf.drawImage(QRectF(Cell(n, 100, 140), QSizeF(100, 140)), pic, QRectF(0, 0, 150, 212));
+        pp.drawImage(Cell(n, 150, 212), ReadingPicture(poems[n], false));
+        pf.drawImage(QRectF(Cell(n, 100, 140), QSizeF(100, 140)), ReadingPicture(poems[n], true), QRectF(0, 0, 150, 212));
         static const char* kinds[] = {"man", "monk", "woman", "emperor"};
         c.Note("IMG", 292, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
         c.Note("IMG", 293, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);

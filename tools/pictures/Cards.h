@@ -11,7 +11,7 @@ namespace pictures {
 // A seated poet of the given kind, scaled into area.
 void DrawPoet(QPainter& p, const QRectF& area, int kind, int n);
 // A reading card's picture without its verse.
-QImage ReadingPicture(const PoemText& poem);
+QImage ReadingPicture(const PoemText& poem, bool portrait = false);
 // One field card of poem n, 50 × 70, as the sheet has it.
 QImage FieldCard(int n);
 QImage CardBack(int w, int h, QColor ground, QColor line, int pattern);

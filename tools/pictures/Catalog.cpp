@@ -91,12 +91,33 @@ QImage ContactSheet(const Catalog& catalog) {
         const Asset* asset;
         QSize size;
     };
+    // First, reading cards as the game composes them: picture AND mask OR verse.
+    std::vector<Asset> extra;
+    const Asset* pic = catalog.Find("IMG", 292);
+    const Asset* mask = catalog.Find("BITMAP", 289);
+    const Asset* text = catalog.Find("BITMAP", 290);
+    if (pic && mask && text) {
+        Asset composed{"composed", 292, {}, QImage(8 * 156, 212, QImage::Format_RGB32)};
+        composed.preview.fill(QColor(96, 96, 104));
+        for (int n = 1; n <= 8; ++n)
+            for (int y = 0; y < 212; ++y)
+                for (int x = 0; x < 150; ++x) {
+                    const int sx = (n - 1) * 150 + x;
+                    const QRgb c = (pic->preview.pixel(sx, y) & mask->preview.pixel(sx, y)) | text->preview.pixel(sx, y);
+                    composed.preview.setPixel((n - 1) * 156 + x, y, c);
+                }
+        extra.push_back(std::move(composed));
+    }
+    std::vector<const Asset*> all;
+    for (const Asset& a : extra) all.push_back(&a);
+    for (const Asset& a : catalog.Assets()) all.push_back(&a);
     std::vector<std::vector<Item>> rows(1);
     int x = gap;
-    for (const Asset& a : catalog.Assets()) {
+    for (const Asset* ap : all) {
+        const Asset& a = *ap;
         if (a.preview.isNull()) continue;
         QSize s = a.preview.size();
-        if (s.height() > rowHeight - 30 || s.width() > width / 2) s.scale(width / 2, rowHeight - 30, Qt::KeepAspectRatio);
+        if (s.height() > rowHeight - 30 || s.width() > width * 2 / 3) s.scale(width * 2 / 3, rowHeight - 30, Qt::KeepAspectRatio);
         if (s.height() < 40 && s.width() < 200) s *= 2;
         if (x + s.width() + gap > width) {
             rows.emplace_back();
