@@ -1,0 +1,36 @@
+// From the poem table's kana (historical spelling, no separators) to the text the
+// speech synthesiser reads: the verse cut into its lines and spelt as it is pronounced.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace soundgen {
+
+std::u32string FromUtf8(const std::string& text);
+std::string ToUtf8(const std::u32string& text);
+
+// Morae of a kana text (small ゃゅょ and the like join the kana before them).
+int CountMorae(const std::u32string& kana);
+
+// Cuts the kana of a verse into its lines. The written verse (kanji and kana, lines
+// separated by blanks) shows where the lines end: its kana must appear in the reading
+// and each run of kanji stands for at least one kana of it. Of several ways to match,
+// the one nearest to 5-7-5 (upper verse) or 7-7 (lower) wins. Without a match, the
+// reading is cut by that pattern of morae.
+std::vector<std::u32string> SplitVerseLines(const std::u32string& kana, const std::u32string& verse, bool upper);
+
+// Historical spelling of one line to its modern pronunciation: は-row kana inside a word
+// read as わいうえお (a line start, the kana after the genitive の and the beginnings of
+// a few common words keep them), ゐゑを as いえお, ぢづ as じず, くわ as か, the long
+// vowels that a vanished ふ leaves (けふ -> きょう, てふ -> ちょう, いふ -> ゆう,
+// あふ -> おう, やう -> よう), the auxiliary む as ん at the line's end and before と, and
+// a few names and compounds as they are read.
+std::u32string ToPronunciation(const std::u32string& line);
+
+// The whole text to speak for a verse, in UTF-8: its lines in pronunciation, joined by
+// "、" so the reader pauses between them. Both inputs are code page 932. Empty when
+// either text has no UTF-8 form.
+std::string SpokenVerse(const char* kanaCp932, const char* verseCp932, bool upper);
+
+}  // namespace soundgen
