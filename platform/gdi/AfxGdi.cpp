@@ -15,13 +15,14 @@ std::mutex& TempLock() {
     static std::mutex m;
     return m;
 }
+// Temporaries of objects that live to the end (stock objects) stay reachable.
 std::unordered_map<const void*, CGdiObject*>& TempObjects() {
-    static std::unordered_map<const void*, CGdiObject*> map;
-    return map;
+    static auto* map = new std::unordered_map<const void*, CGdiObject*>;
+    return *map;
 }
 std::unordered_map<const void*, CDC*>& TempDcs() {
-    static std::unordered_map<const void*, CDC*> map;
-    return map;
+    static auto* map = new std::unordered_map<const void*, CDC*>;
+    return *map;
 }
 
 // A temporary wrapper never deletes its handle: it is let go first.
