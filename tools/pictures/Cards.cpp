@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "res/AssetIds.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/Cards.h"
@@ -64,11 +65,11 @@ void DrawFieldCards(Catalog& c) {
             // Turned copies: the same card upside down, ten rows further on.
             p.drawImage(Cell(n, 50, 70) + QPointF(0, 700), card.mirrored(true, true));
             const auto cols = FieldCardColumns(poems[n]);
-            c.Note("BITMAP", 204, n - 1, n, "upright", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
-            c.Note("BITMAP", 204, n + 99, n, "turned", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
+            c.Note("BITMAP", IDB_FIELD_CARDS, n - 1, n, "upright", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
+            c.Note("BITMAP", IDB_FIELD_CARDS, n + 99, n, "turned", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
         }
     }
-    c.AddBitmap(204, sheet, 8);
+    c.AddBitmap(IDB_FIELD_CARDS, sheet, 8);
 
     // The popup card: a large copy of the field card in two colours.
     QImage popup = NewCanvas(1500, 2120, Qt::white);
@@ -90,10 +91,10 @@ void DrawFieldCards(Catalog& c) {
             for (size_t i = 0; i < cols.size(); ++i)
                 DrawVertical(p, cols[i], face.left() + face.width() * (5.0 - 2.0 * i) / 6.0, face.top() + 10, step,
                              Mincho(step * 0.9, true));
-            c.Note("BITMAP", 205, n - 1, n, "popup", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
+            c.Note("BITMAP", IDB_POPUP_CARDS, n - 1, n, "popup", cols[0] + u'|' + cols[1] + u'|' + cols[2]);
         }
     }
-    c.AddBitmap(205, TwoColour(popup, MakeRgb(kInk.red(), kInk.green(), kInk.blue()), MakeRgb(250, 245, 228),
+    c.AddBitmap(IDB_POPUP_CARDS, TwoColour(popup, MakeRgb(kInk.red(), kInk.green(), kInk.blue()), MakeRgb(250, 245, 228),
                                MakeRgb(kInk.red(), kInk.green(), kInk.blue())),
                 1);
 }
@@ -335,8 +336,8 @@ void DrawReadingCards(Catalog& c) {
         pp.drawImage(Cell(n, 150, 212), ReadingPicture(poems[n], false));
         pf.drawImage(QRectF(Cell(n, 100, 140), QSizeF(100, 140)), ReadingPicture(poems[n], true), QRectF(0, 0, 150, 212));
         static const char* kinds[] = {"man", "monk", "woman", "emperor"};
-        c.Note("IMG", 292, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
-        c.Note("IMG", 293, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
+        c.Note("IMG", IDR_IMG_READING_PICTURES, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
+        c.Note("IMG", IDR_IMG_CARD_FACES, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
 
         const std::vector<QString> lines = VerseLines(poems[n]);
         const VerseLayer v = DrawVerse(lines);
@@ -353,14 +354,14 @@ void DrawReadingCards(Catalog& c) {
         }
         QString joined;
         for (size_t i = 0; i < lines.size(); ++i) joined += (i ? QString(u'|') : QString()) + lines[i];
-        c.Note("BITMAP", 290, n - 1, n, "verse", joined);
+        c.Note("BITMAP", IDB_READING_TEXT, n - 1, n, "verse", joined);
     }
     pp.end();
     pf.end();
-    c.AddImg(292, pictures, 256);
-    c.AddImg(293, faces, 256);
-    c.AddBitmap(289, mask, 1);
-    c.AddBitmap(290, text, 1);
+    c.AddImg(IDR_IMG_READING_PICTURES, pictures, 256);
+    c.AddImg(IDR_IMG_CARD_FACES, faces, 256);
+    c.AddBitmap(IDB_READING_MASK, mask, 1);
+    c.AddBitmap(IDB_READING_TEXT, text, 1);
 
     // The opening poem's overlay: a title strip and the five lines, keyed.
     QImage overlay = NewCanvas(150, 212, Qt::transparent);
@@ -378,7 +379,7 @@ void DrawReadingCards(Catalog& c) {
         p.setRenderHint(QPainter::TextAntialiasing, true);
         DrawVertical(p, poems[0].poet, 126, 8, 18, Mincho(16, true));
     }
-    c.AddBitmap(234, FlattenToKey(overlay, QColor(250, 244, 226)), 8, true);
+    c.AddBitmap(IDB_OPENING_POEM, FlattenToKey(overlay, QColor(250, 244, 226)), 8, true);
 }
 
 }  // namespace
@@ -424,15 +425,15 @@ namespace {
 
 void DrawBacksAndFrames(Catalog& c) {
     const QColor indigo(28, 36, 84), indigoLine(70, 88, 150);
-    c.AddBitmap(208, CardBack(150, 212, indigo, indigoLine, 0), 8);
-    c.AddBitmap(210, CardBack(50, 70, QColor(24, 70, 46), QColor(70, 130, 90), 0), 8);
-    c.AddBitmap(226, CardBack(100, 140, indigo, indigoLine, 0), 8);
+    c.AddBitmap(IDB_READING_BACK, CardBack(150, 212, indigo, indigoLine, 0), 8);
+    c.AddBitmap(IDB_FIELD_BACK, CardBack(50, 70, QColor(24, 70, 46), QColor(70, 130, 90), 0), 8);
+    c.AddBitmap(IDB_CARD_BACK, CardBack(100, 140, indigo, indigoLine, 0), 8);
     // Women's backs differ from all the others, as the game intends.
     static const QColor women[] = {{130, 24, 46}, {150, 40, 70}, {120, 30, 60}, {140, 34, 40}};
     static const QColor others[] = {{28, 36, 84}, {30, 46, 80}, {34, 34, 70}, {26, 50, 72}};
     for (int i = 0; i < 4; ++i) {
-        c.AddBitmap(251 + i, CardBack(100, 140, women[i], women[i].lighter(160), i), 8);
-        c.AddBitmap(255 + i, CardBack(100, 140, others[i], others[i].lighter(180), i), 8);
+        c.AddBitmap(IDB_BACK_WOMAN_1 + i, CardBack(100, 140, women[i], women[i].lighter(160), i), 8);
+        c.AddBitmap(IDB_BACK_OTHER_1 + i, CardBack(100, 140, others[i], others[i].lighter(180), i), 8);
     }
 
     // Popup frame: vermilion lacquer round the card.
@@ -450,7 +451,7 @@ void DrawBacksAndFrames(Catalog& c) {
         p.drawRect(QRectF(6.5, 6.5, 136, 198));
         p.fillRect(QRectF(8, 8, 134, 196), kPaper);
     }
-    c.AddBitmap(291, frame, 8);
+    c.AddBitmap(IDB_POPUP_FRAME, frame, 8);
 
     // Fault overlay: a red seal and cross, the rest transparent.
     QImage fault = NewCanvas(150, 212, Qt::transparent);
@@ -467,7 +468,7 @@ void DrawBacksAndFrames(Catalog& c) {
         p.setFont(Mincho(18, true));
         p.drawText(QRectF(38, 172, 74, 30), Qt::AlignCenter, U(u"お手つき"));
     }
-    c.AddBitmap(217, FlattenToKey(fault, QColor(255, 250, 240)), 8, true);
+    c.AddBitmap(IDB_FAULT_OVERLAY, FlattenToKey(fault, QColor(255, 250, 240)), 8, true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // everything here is remapped to it when the page is drawn.
 #include <QPainterPath>
 
+#include "res/AssetIds.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Cards.h"
 #include "tools/pictures/Catalog.h"
@@ -62,10 +63,10 @@ void DrawPage(Catalog& c) {
         p.setPen(Qt::white);
         const double cx = t.left == 559 ? 567 : (t.left + t.right) / 2.0;
         DrawVertical(p, U(t.label), cx, 6, 11, Mincho(10, true));
-        c.Note("IMG", 301, 0, 0, "tab", U(t.label));
+        c.Note("IMG", IDR_IMG_GUIDE_PAGE, 0, 0, "tab", U(t.label));
     }
     p.end();
-    c.AddImg(301, img, 32);
+    c.AddImg(IDR_IMG_GUIDE_PAGE, img, 32);
 }
 
 QImage Arrow(bool next, bool bright) {
@@ -218,32 +219,32 @@ QImage FieldScene(int w, int h, bool teams) {
 
 void DrawGuideBook(Catalog& c) {
     DrawPage(c);
-    c.AddBitmap(145, Arrow(true, false), 8);
-    c.AddBitmap(146, Arrow(false, false), 8);
-    c.AddBitmap(167, Arrow(true, true), 8);
-    c.AddBitmap(168, Arrow(false, true), 8);
-    c.AddBitmap(151, FlattenToKey(PageButton(false, true), kPage), 8, true);
-    c.AddBitmap(152, FlattenToKey(PageButton(false, false), kPage), 8, true);
-    c.AddBitmap(153, FlattenToKey(PageButton(true, true), kPage), 8, true);
-    c.AddBitmap(154, FlattenToKey(PageButton(true, false), kPage), 8, true);
+    c.AddBitmap(IDB_GUIDE_NEXT, Arrow(true, false), 8);
+    c.AddBitmap(IDB_GUIDE_PREV, Arrow(false, false), 8);
+    c.AddBitmap(IDB_GUIDE_NEXT_BLINK, Arrow(true, true), 8);
+    c.AddBitmap(IDB_GUIDE_PREV_BLINK, Arrow(false, true), 8);
+    c.AddBitmap(IDB_GUIDE_BACK, FlattenToKey(PageButton(false, true), kPage), 8, true);
+    c.AddBitmap(IDB_GUIDE_BACK_OFF, FlattenToKey(PageButton(false, false), kPage), 8, true);
+    c.AddBitmap(IDB_GUIDE_PAGE, FlattenToKey(PageButton(true, true), kPage), 8, true);
+    c.AddBitmap(IDB_GUIDE_PAGE_OFF, FlattenToKey(PageButton(true, false), kPage), 8, true);
 
     // The two kinds of cards: 231 the reading card, 230 a field card.
-    AddIllustration(c, 231, WithShadow(Scaled(ReadingPicture(Poems()[1]), 2.0 / 3.0)));
-    AddIllustration(c, 230, WithShadow(Scaled(FieldCard(1), 1.5)));
+    AddIllustration(c, IDB_GUIDE_READING_CARD, WithShadow(Scaled(ReadingPicture(Poems()[1]), 2.0 / 3.0)));
+    AddIllustration(c, IDB_GUIDE_FIELD_CARD, WithShadow(Scaled(FieldCard(1), 1.5)));
     // The game's controls: hand cursor, markers, caption buttons, choice
     // buttons, quit button, a mode button.
-    AddIllustration(c, 157, HandPicture());
+    AddIllustration(c, IDB_GUIDE_HAND, HandPicture());
     {
         QImage m = NewCanvas(72, 32, Qt::transparent);
         QPainter p(&m);
         p.drawImage(0, 0, Marker(QColor(204, 0, 0), u'A'));
         p.drawImage(40, 0, Marker(QColor(204, 0, 0), u'B'));
         p.end();
-        AddIllustration(c, 228, m);
+        AddIllustration(c, IDB_GUIDE_MARKERS, m);
     }
-    AddIllustration(c, 229, CaptionButtons().copy(0, 0, 144, 14));
-    AddIllustration(c, 155, ChoiceButtons().copy(0, 0, 96, 32));
-    AddIllustration(c, 277, Scaled(QuitButton(false), 2));
+    AddIllustration(c, IDB_GUIDE_CAPTION, CaptionButtons().copy(0, 0, 144, 14));
+    AddIllustration(c, IDB_GUIDE_CHOICES, ChoiceButtons().copy(0, 0, 96, 32));
+    AddIllustration(c, IDB_GUIDE_QUIT, Scaled(QuitButton(false), 2));
     {
         QImage m = NewCanvas(90, 66, Qt::transparent);
         QPainter p;
@@ -255,18 +256,18 @@ void DrawGuideBook(Catalog& c) {
         p.setPen(QColor(255, 255, 204));
         p.drawText(QRectF(0, 0, 90, 66), Qt::AlignCenter, U(u"源平合戦"));
         p.end();
-        AddIllustration(c, 276, m);
+        AddIllustration(c, IDB_GUIDE_MODE_BUTTON, m);
     }
     // Operating the guidebook: the close box and the tabs.
     {
         QImage close = Scaled(CaptionButtons().copy(0, 0, 16, 14), 3);
-        AddIllustration(c, 282, close);
+        AddIllustration(c, IDB_GUIDE_CLOSE, close);
     }
-    AddIllustration(c, 156, TabsPicture());
-    AddIllustration(c, 278, RankingPicture());
+    AddIllustration(c, IDB_GUIDE_TABS, TabsPicture());
+    AddIllustration(c, IDB_GUIDE_RANKING, RankingPicture());
 
-    c.AddImg(306, FieldScene(352, 260, false), 8);
-    c.AddImg(307, FieldScene(361, 260, true), 8);
+    c.AddImg(IDR_IMG_GUIDE_COMPETITION, FieldScene(352, 260, false), 8);
+    c.AddImg(IDR_IMG_GUIDE_TEAMS, FieldScene(361, 260, true), 8);
 }
 
 }  // namespace pictures

@@ -1,6 +1,7 @@
 // The program icon, the answer icons and the hand cursor.
 #include <QPainterPath>
 
+#include "res/AssetIds.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Catalog.h"
 
@@ -69,11 +70,11 @@ QImage HandCursor() {
 }  // namespace
 
 void DrawIcons(Catalog& c) {
-    c.AddIcon(128, {ToIcon(ProgramIcon(32)), ToIcon(ProgramIcon(16))}, false);
-    c.AddIcon(247, {ToIcon(AnswerIcon(true))}, false);
-    c.AddIcon(248, {ToIcon(AnswerIcon(false))}, false);
+    c.AddIcon(IDI_PROGRAM, {ToIcon(ProgramIcon(32)), ToIcon(ProgramIcon(16))}, false);
+    c.AddIcon(IDI_RIGHT, {ToIcon(AnswerIcon(true))}, false);
+    c.AddIcon(IDI_WRONG, {ToIcon(AnswerIcon(false))}, false);
     // Hot spot on the fingertip.
-    c.AddIcon(139, {ToIcon(HandCursor(), 4, 0)}, true);
+    c.AddIcon(IDC_HAND_CURSOR, {ToIcon(HandCursor(), 4, 0)}, true);
 }
 
 }  // namespace pictures

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
+#include "res/AssetIds.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Cards.h"
 #include "tools/pictures/Catalog.h"
@@ -113,10 +114,10 @@ void DrawTitle(Catalog& c) {
                                  {485, 90, u"坊主めくり"}, {585, 100, u"和歌の暗記"}, {685, 100, u"和歌の詠み上げ"}};
     for (const Mode& m : modes) {
         Plaque(p, QRectF(m.x, 210, m.w, 66), U(m.name));
-        c.Note("IMG", 311, 0, 0, "button", U(m.name));
+        c.Note("IMG", IDR_IMG_TITLE, 0, 0, "button", U(m.name));
     }
     p.end();
-    c.AddImg(311, img, 256);
+    c.AddImg(IDR_IMG_TITLE, img, 256);
 }
 
 QImage TitleTile() {
@@ -131,14 +132,14 @@ QImage TitleTile() {
 }
 
 void DrawTitleParts(Catalog& c) {
-    c.AddBitmap(312, TitleTile(), 8);
+    c.AddBitmap(IDB_TITLE_TILE, TitleTile(), 8);
     QImage tile = NewCanvas(64, 64, QColor(255, 231, 247));
     {
         QPainter p;
         BeginPainter(p, tile);
         Washi(p, QRectF(0, 0, 64, 64), QColor(255, 231, 247), 171, 20);
     }
-    c.AddBitmap(171, tile, 8);
+    c.AddBitmap(IDB_CURTAIN_TILE, tile, 8);
 
     QImage strip = NewCanvas(660, 36, QColor(255, 231, 247));
     {
@@ -153,7 +154,7 @@ void DrawTitleParts(Catalog& c) {
         p.drawRoundedRect(QRectF(0, 4, 660, 28), 14, 14);
         for (int i = 0; i < 22; ++i) Blossom(p, QPointF(30 + i * 30, 18), 9, i % 2 ? QColor(220, 90, 120) : QColor(250, 250, 250));
     }
-    c.AddBitmap(280, strip, 8);
+    c.AddBitmap(IDB_TITLE_STRIP, strip, 8);
 
     QImage greet = NewCanvas(424, 292, QColor(170, 24, 30));
     {
@@ -178,7 +179,7 @@ void DrawTitleParts(Catalog& c) {
         ShadowText(p, QRectF(0, 180, 424, 40), Qt::AlignCenter, U(u"本年もよろしくお願い申し上げます"),
                    QColor(255, 246, 230), QColor(60, 6, 8));
     }
-    c.AddBitmap(267, greet, 24);
+    c.AddBitmap(IDB_GREETING, greet, 24);
 }
 
 void DrawSplash(Catalog& c) {
@@ -202,7 +203,7 @@ void DrawSplash(Catalog& c) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, 298, 189));
     p.end();
-    c.AddBitmap(219, img, 8);
+    c.AddBitmap(IDB_SPLASH, img, 8);
 }
 
 // Tatami: rows of woven rush, seamless over its tile.
@@ -223,7 +224,7 @@ QImage Tatami(int w, int h) {
 }
 
 void DrawField(Catalog& c) {
-    c.AddBitmap(173, Tatami(160, 160), 8);
+    c.AddBitmap(IDB_FIELD_TILE, Tatami(160, 160), 8);
 }
 
 void DrawRanking(Catalog& c) {
@@ -254,8 +255,8 @@ void DrawRanking(Catalog& c) {
         p.end();
         c.AddImg(id, img, 8);
     };
-    board(295, QColor(150, 24, 24), QColor(200, 60, 40), QColor(150, 24, 24), QColor(60, 14, 14), true);
-    board(296, QColor(30, 40, 70), QColor(50, 66, 104), QColor(30, 40, 70), QColor(16, 20, 40), false);
+    board(IDR_IMG_RANKING_WON, QColor(150, 24, 24), QColor(200, 60, 40), QColor(150, 24, 24), QColor(60, 14, 14), true);
+    board(IDR_IMG_RANKING_LOST, QColor(30, 40, 70), QColor(50, 66, 104), QColor(30, 40, 70), QColor(16, 20, 40), false);
 
     QImage frame = NewCanvas(420, 222, QColor(24, 18, 16));
     {
@@ -268,7 +269,7 @@ void DrawRanking(Catalog& c) {
         p.drawRect(QRectF(8.5, 8.5, 403, 205));
         p.drawLine(QPointF(20, 42.5), QPointF(400, 42.5));
     }
-    c.AddBitmap(177, frame, 8);
+    c.AddBitmap(IDB_RANKING_FRAME, frame, 8);
     auto headline = [&](unsigned id, const QString& text, QColor ink) {
         QImage img = NewCanvas(166, 26, QColor(24, 18, 16));
         QPainter p;
@@ -278,8 +279,8 @@ void DrawRanking(Catalog& c) {
         p.end();
         c.AddBitmap(id, img, 8);
     };
-    headline(178, U(u"十位以内入賞"), QColor(240, 240, 250));
-    headline(179, U(u"★ 第一位 ★"), QColor(250, 210, 90));
+    headline(IDB_HEADLINE_TOP_TEN, U(u"十位以内入賞"), QColor(240, 240, 250));
+    headline(IDB_HEADLINE_FIRST, U(u"★ 第一位 ★"), QColor(250, 210, 90));
 }
 
 void DrawPanels(Catalog& c) {
@@ -305,7 +306,7 @@ void DrawPanels(Catalog& c) {
         p.drawRect(QRectF(5.5, 195.5, 168, 236));
         for (int i = 0; i < 3; ++i) Mist(p, QRectF(16 + i * 24, 504 + i * 20, 120, 9), QColor(110, 80, 40));
     }
-    c.AddImg(299, panel, 16);
+    c.AddImg(IDR_IMG_RIGHT_PANEL, panel, 16);
 
     QImage slide = NewCanvas(325, 225, Qt::black);
     {
@@ -328,7 +329,7 @@ void DrawPanels(Catalog& c) {
         Lattice(p, QRectF(172, 136, 66, 80), 14, QColor(120, 70, 40), 1);
         Lattice(p, QRectF(250, 136, 66, 80), 14, QColor(120, 70, 40), 1);
     }
-    c.AddImg(297, slide, 16);
+    c.AddImg(IDR_IMG_SLIDE_PANEL, slide, 16);
 
     auto popup = [&](unsigned id, QColor ground, QColor trim, int colours) {
         QImage img = NewCanvas(349, 300, ground);
@@ -346,8 +347,8 @@ void DrawPanels(Catalog& c) {
         p.end();
         c.AddImg(id, img, colours);
     };
-    popup(302, QColor(24, 34, 80), QColor(200, 170, 80), 4);
-    popup(303, QColor(110, 22, 22), QColor(220, 180, 80), 8);
+    popup(IDR_IMG_POPUP_COMPUTER, QColor(24, 34, 80), QColor(200, 170, 80), 4);
+    popup(IDR_IMG_POPUP_PLAYER, QColor(110, 22, 22), QColor(220, 180, 80), 8);
 }
 
 void DrawPortraits(Catalog& c) {
@@ -373,7 +374,7 @@ void DrawPortraits(Catalog& c) {
         p.drawRect(r.adjusted(1, 1, -1, -1));
     }
     p.end();
-    c.AddBitmap(227, img, 8);
+    c.AddBitmap(IDB_PORTRAITS, img, 8);
 }
 
 void DrawButtons(Catalog& c) {
@@ -387,7 +388,7 @@ void DrawButtons(Catalog& c) {
                 Bevel(p, QRect(pressed * 100, r * 48, 100, 48), pressed, QColor(240, 232, 208));
             }
     }
-    c.AddImg(304, faces, 16);
+    c.AddImg(IDR_IMG_BUTTON_FACES, faces, 16);
 
     QImage transport = NewCanvas(200, 240, QColor(40, 40, 70));
     {
@@ -433,7 +434,7 @@ void DrawButtons(Catalog& c) {
                 p.drawText(QRectF(cell.left() + 44, cell.top(), 52, 48), Qt::AlignCenter, U(labels[r]));
             }
     }
-    c.AddImg(305, transport, 16);
+    c.AddImg(IDR_IMG_TRANSPORT_FACES, transport, 16);
 }
 
 void DrawHaraiDemo(Catalog& c) {
@@ -492,7 +493,7 @@ void DrawHaraiDemo(Catalog& c) {
         p.drawRect(frame.adjusted(1, 1, -1, -1));
     }
     p.end();
-    c.AddImg(309, img, 64);
+    c.AddImg(IDR_IMG_HARAI_DEMO, img, 64);
 }
 
 }  // namespace

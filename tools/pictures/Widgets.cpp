@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "res/AssetIds.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/Widgets.h"
@@ -370,28 +371,28 @@ QImage CaptionIcon() {
 }  // namespace
 
 void DrawWidgets(Catalog& c) {
-    c.AddBitmap(315, CaptionIcon(), 24);
-    c.AddBitmap(314, CaptionButtons(), 24);
-    c.AddBitmap(158, FlattenToKey(Markers(), Qt::white), 8, true);
-    c.AddBitmap(274, QuitButton(false), 24);
-    c.AddBitmap(275, QuitButton(true), 24);
-    c.AddBitmap(284, FlattenToKey(StartBox(false), Qt::white), 8, true);
-    c.AddBitmap(283, FlattenToKey(StartBox(true), Qt::white), 8, true);
-    c.AddBitmap(285, ReadButton(false), 24);
-    c.AddBitmap(286, ReadButton(true), 24);
-    c.AddBitmap(239, Frame(400, 250, 30), 8);
-    c.AddBitmap(241, ListPanel(), 8);
-    c.AddBitmap(242, Thumb(), 24);
-    c.AddBitmap(271, FlattenToKey(TitlePlate(U(u"和歌の詠み上げ")), QColor(30, 24, 70)), 8, true);
-    c.AddBitmap(240, FlattenToKey(TitlePlate(U(u"和歌の暗記")), QColor(30, 24, 70)), 8, true);
-    c.AddBitmap(238, AnswerFrame(), 24);
-    c.AddBitmap(235, KeySprites(), 8);
-    c.AddBitmap(248, FlattenToKey(ChoiceButtons(), Qt::white), 8, true);
-    c.AddBitmap(269, Speaker(), 24);
-    c.AddBitmap(272, CheckBox(true), 24);
-    c.AddBitmap(273, CheckBox(false), 24);
-    c.AddBitmap(245, FlattenToKey(SmallPicture(false), Qt::white), 8, true);
-    c.AddBitmap(292, FlattenToKey(SmallPicture(true), Qt::white), 8, true);
+    c.AddBitmap(IDB_CAPTION_ICON, CaptionIcon(), 24);
+    c.AddBitmap(IDB_CAPTION_BUTTONS, CaptionButtons(), 24);
+    c.AddBitmap(IDB_MARKERS, FlattenToKey(Markers(), Qt::white), 8, true);
+    c.AddBitmap(IDB_QUIT, QuitButton(false), 24);
+    c.AddBitmap(IDB_QUIT_PRESSED, QuitButton(true), 24);
+    c.AddBitmap(IDB_HARAI_START, FlattenToKey(StartBox(false), Qt::white), 8, true);
+    c.AddBitmap(IDB_HARAI_START_ACTIVE, FlattenToKey(StartBox(true), Qt::white), 8, true);
+    c.AddBitmap(IDB_READ_RULES, ReadButton(false), 24);
+    c.AddBitmap(IDB_READ_RULES_PRESSED, ReadButton(true), 24);
+    c.AddBitmap(IDB_TEXT_PANEL, Frame(400, 250, 30), 8);
+    c.AddBitmap(IDB_LIST_PANEL, ListPanel(), 8);
+    c.AddBitmap(IDB_SCROLL_THUMB, Thumb(), 24);
+    c.AddBitmap(IDB_PLATE_YOMI, FlattenToKey(TitlePlate(U(u"和歌の詠み上げ")), QColor(30, 24, 70)), 8, true);
+    c.AddBitmap(IDB_PLATE_ANKI, FlattenToKey(TitlePlate(U(u"和歌の暗記")), QColor(30, 24, 70)), 8, true);
+    c.AddBitmap(IDB_ANSWER_FRAME, AnswerFrame(), 24);
+    c.AddBitmap(IDB_KEYS, KeySprites(), 8);
+    c.AddBitmap(IDB_CHOICES, FlattenToKey(ChoiceButtons(), Qt::white), 8, true);
+    c.AddBitmap(IDB_SPEAKER, Speaker(), 24);
+    c.AddBitmap(IDB_CHECK_ON, CheckBox(true), 24);
+    c.AddBitmap(IDB_CHECK_OFF, CheckBox(false), 24);
+    c.AddBitmap(IDB_TEST_DATA, FlattenToKey(SmallPicture(false), Qt::white), 8, true);
+    c.AddBitmap(IDB_TEST_RANGE, FlattenToKey(SmallPicture(true), Qt::white), 8, true);
 }
 
 }  // namespace pictures
