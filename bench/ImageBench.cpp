@@ -3,11 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <gif_lib.h>
+#include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "image/Dib.h"
+#include "image/ImageCache.h"
 #include "image/ImgDecoder.h"
 #include "image/testing/GifData.h"
+#include "platform/files/NativePath.h"
+#include "platform/resources/Resources.h"
 
 namespace {
 
@@ -56,6 +63,61 @@ void BM_GiflibSlurp(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 1500 * 2120);
 }
 BENCHMARK(BM_GiflibSlurp)->Unit(benchmark::kMillisecond);
+
+// A cache folder of its own, removed at the end.
+struct CacheFolder {
+    std::string native;
+    CacheFolder() {
+        char pattern[] = "/tmp/kasumino-bench-XXXXXX";
+        native = mkdtemp(pattern);
+        std::filesystem::create_directories(native + "/Data");
+        CString folder;
+        files::FromNativePath(native, folder);
+        SetImageCacheFolder(folder);
+    }
+    ~CacheFolder() {
+        SetImageCacheFolder("");
+        std::filesystem::remove_all(native);
+    }
+};
+
+void BM_LoadImgResourceWarm(benchmark::State& state) {
+    CacheFolder folder;
+    static const ResDataEntry table[] = {{"IMG", 292, LargePicture().data(), LargePicture().size()}};
+    RegisterResourceData(table, 1);
+    CDib dib;
+    LoadImgResource(dib, 292);  // builds the file: every later load reads it
+    for (auto _ : state) {
+        BOOL ok = LoadImgResource(dib, 292);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_LoadImgResourceWarm)->Unit(benchmark::kMillisecond);
+
+void BM_Blit980x600(benchmark::State& state) {
+    CDib src(24, 980, 600, DIB_NO_KEY), dst(24, 980, 600, DIB_NO_KEY);
+    src.FillSolidRect(0, 0, 980, 600, RGB(10, 200, 30));
+    for (auto _ : state) dst.DrawFrom(&src, 0, 0, 0, 0, 0, 0, SRCCOPY);
+}
+BENCHMARK(BM_Blit980x600)->Unit(benchmark::kMicrosecond);
+
+void BM_MaskedDraw150x212(benchmark::State& state) {
+    CDib sprite(8, 150, 212, DIB_NO_KEY), dst(24, 980, 600, DIB_NO_KEY);
+    sprite.FillSolidRect(0, 0, 150, 212, RGB(0, 0, 255));
+    sprite.FillSolidRect(20, 20, 60, 60, RGB(255, 0, 255));
+    sprite.SetTransparentColor(RGB(255, 0, 255));
+    for (auto _ : state) dst.DrawFrom(&sprite, 300, 200);
+}
+BENCHMARK(BM_MaskedDraw150x212)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawSmoothText20Kana(benchmark::State& state) {
+    CDib dst(24, 980, 600, DIB_NO_KEY);
+    dst.FillSolidRect(0, 0, 980, 600, RGB(255, 255, 255));
+    const char* line = "あきのたのかりほのいほのとまをあらみわか";
+    for (auto _ : state)
+        dst.DrawSmoothText(line, 0, 100, 980, 40, "ＭＳ 明朝", 24, FW_NORMAL, RGB(0, 0, 0), RGB(128, 128, 128));
+}
+BENCHMARK(BM_DrawSmoothText20Kana)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,10 +9,10 @@
 #include "platform/base/windef.h"
 
 #ifndef BI_RGB
-#define BI_RGB 0L
-#define BI_RLE8 1L
-#define BI_RLE4 2L
-#define BI_BITFIELDS 3L
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
 #endif
 
 struct DibLayout {
