@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/gdi/GdiInternal.h"
@@ -94,17 +95,24 @@ bool Resolve(const char* face, std::string& file, int& index) {
         index = it->second.second;
         return !file.empty();
     }
-    static bool ready = FcInit();
+    // A configuration of our own, so that no other user of fontconfig in the
+    // process (the window layer) is touched when it is let go at exit.
+    static FcConfig* config = [] {
+        FcConfig* c = FcInitLoadConfigAndFonts();
+        if (c) std::atexit([] { FcConfigDestroy(config); });
+        return c;
+    }();
+    bool ready = config != nullptr;
     file.clear();
     index = 0;
     if (ready) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPattern* match = FcFontMatch(config, pat, &result);
         if (match) {
             FcChar8* path = nullptr;
             int idx = 0;
@@ -574,26 +582,32 @@ int DrawTextA(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
                     lines.push_back(Line{start, end, Width(l, cs, start, end, tabWidth, 0)});
                     break;
                 }
-                size_t fit = start;
-                size_t lastBreak = start;  // a line may end before this character
+                // A line may end before character k when k or the one before it is
+                // Japanese, or the one before it is a space.
+                auto breakable = [&](size_t k) {
+                    return k > start && cs[k].code != ' ' &&
+                           (Wide(cs[k].code) || Wide(cs[k - 1].code) || cs[k - 1].code == ' ');
+                };
+                size_t lastBreak = start;
                 int x = 0;
                 size_t k = start;
                 for (; k < end; ++k) {
                     int adv = (cs[k].code == '\t' && tabWidth > 0) ? ((x / tabWidth + 1) * tabWidth - x)
                                                                     : Advance(l, cs[k].code);
-                    if (k > start && (Wide(cs[k].code) || Wide(cs[k - 1].code) || cs[k - 1].code == ' ') &&
-                        cs[k].code != ' ')
-                        lastBreak = k;
+                    if (breakable(k)) lastBreak = k;
                     if (x + adv > limit && k > start && cs[k].code != ' ') break;
                     x += adv;
-                    fit = k + 1;
                 }
                 if (k >= end) {
                     lines.push_back(Line{start, end, Width(l, cs, start, end, tabWidth, 0)});
                     break;
                 }
-                size_t cut = lastBreak > start ? lastBreak : fit;
-                if (cut <= start) cut = start + 1;
+                size_t cut = lastBreak;
+                if (cut <= start) {
+                    // No place to break within the width: the word runs on to the next one.
+                    cut = k;
+                    while (cut < end && !breakable(cut)) ++cut;
+                }
                 size_t lineEnd = cut;
                 while (lineEnd > start && cs[lineEnd - 1].code == ' ') --lineEnd;  // spaces at a break vanish
                 lines.push_back(Line{start, lineEnd, Width(l, cs, start, lineEnd, tabWidth, 0)});
