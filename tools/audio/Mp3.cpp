@@ -36,7 +36,7 @@ std::vector<uint8_t> EncodeMp3(const Pcm& pcm, int kbps) {
     lame_set_out_samplerate(lame, pcm.rate);
     lame_set_VBR(lame, vbr_off);
     lame_set_brate(lame, LegalRate(pcm.rate, kbps));
-    lame_set_quality(lame, 2);
+    lame_set_quality(lame, 5);
     lame_set_bWriteVbrTag(lame, 0);  // no tag frame: the game would play it as silence
     lame_set_errorf(lame, nullptr);
     lame_set_msgf(lame, nullptr);
