@@ -274,6 +274,10 @@ void CDib::CreatePalette() {
 }
 
 BOOL CDib::Release() {
+    // The persistent context goes first, so that the bitmap is no longer
+    // selected anywhere when it is deleted.
+    delete m_pDrawDC;
+    m_pDrawDC = nullptr;
     if (m_hObject) {
         if (m_strState.Find("ATTACH_BITMAP") >= 0)
             CGdiObject::Detach();
@@ -288,8 +292,6 @@ BOOL CDib::Release() {
     m_nTableEntries = 0;
     m_palette.DeleteObject();
     if (m_mask.m_hObject) m_mask.DeleteObject();
-    delete m_pDrawDC;
-    m_pDrawDC = nullptr;
     m_strState.Empty();
     return TRUE;
 }

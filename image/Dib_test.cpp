@@ -328,3 +328,30 @@ TEST(DibDraw, DrawingWhileBeginDrawHoldsTheImage) {
     EXPECT_EQ(dst.GetPixel(1, 1), kWhite);
     EXPECT_EQ(dst.GetPixel(2, 1), Coordinates(2, 1));
 }
+
+TEST(Dib, ReleaseInsideABracket) {
+    CDib dib(24, 4, 4, DIB_NO_KEY);
+    dib.BeginDraw();
+    dib.SetPixel(1, 1, kWhite);
+    EXPECT_TRUE(dib.Release());
+    EXPECT_EQ(dib.m_pDrawDC, nullptr);
+    dib.EndDraw();  // gives back the bracket's lock level
+    EXPECT_EQ(dib.m_dwOwnerThread.load(), 0u);
+    EXPECT_TRUE(dib.CreateBlank(8, 2, 2, DIB_NO_KEY));
+}
+
+TEST(Dib, CreateFromPackedDibFindsThePixelsAfterTheTable) {
+    // 8 bits with 2 colours used: the pixels follow the 2-entry table.
+    std::vector<BYTE> block(40 + 8 + 4, 0);
+    auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+    info->bmiHeader = BITMAPINFOHEADER{40, 2, 1, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+    info->bmiColors[0] = RGBQUAD{0, 0, 255, 0};
+    info->bmiColors[1] = RGBQUAD{255, 0, 0, 0};
+    block[48] = 1;
+    block[49] = 0;
+    CDib dib;
+    ASSERT_TRUE(dib.CreateFromPackedDib(info, DIB_NO_KEY));
+    EXPECT_EQ(dib.m_nColors, 2);
+    EXPECT_EQ(dib.GetPixel(0, 0), kBlue);
+    EXPECT_EQ(dib.GetPixel(1, 0), RGB(255, 0, 0));
+}

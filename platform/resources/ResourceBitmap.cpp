@@ -1,7 +1,7 @@
 #include "platform/resources/ResourceBitmap.h"
 
 #include <cstring>
-#include <vector>
+#include <array>
 
 #include "platform/resources/DibReader.h"
 
@@ -12,7 +12,8 @@ HBITMAP CreateDibSectionFromPackedDib(const BYTE* dib, size_t size, size_t bitsO
     // A 40-byte header, the masks or the table as far as it is present, the
     // rest of the table black.
     const size_t masks = l.compression == BI_BITFIELDS ? 12 : 0;
-    std::vector<BYTE> info(40 + masks + 4 * size_t(l.colorCount), 0);
+    // Room for the largest: 40 + 12 + 4 x 256.
+    std::array<BYTE, 40 + 12 + 4 * 256> info{};
     std::memcpy(info.data(), dib, 40);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     h->biSize = 40;
