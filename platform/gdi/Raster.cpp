@@ -88,6 +88,17 @@ public:
             for (int i = 0; i < 256; ++i) m_lut[i] = dst->FromColor(src->ToColor(static_cast<uint32_t>(i)));
         } else if (Standard888(*src) && Standard888(*dst)) {
             m_mode = Rgb;
+        } else if (Standard888(*dst) && src->bpp == 16 && src->width3[0] <= 6 && src->width3[1] <= 6 && src->width3[2] <= 6) {
+            // Each channel widened through a table.
+            m_mode = Fields;
+            for (int c = 0; c < 3; ++c) {
+                int w = src->width3[c];
+                for (int v = 0; v < (1 << w); ++v) {
+                    COLORREF probe = src->ToColor(static_cast<uint32_t>(v) << src->shift[c]);
+                    BYTE byte = static_cast<BYTE>(c == 0 ? GetRValue(probe) : c == 1 ? GetGValue(probe) : GetBValue(probe));
+                    m_lut[c * 64 + v] = static_cast<uint32_t>(byte) << (16 - 8 * c);
+                }
+            }
         } else if (dst->Indexed()) {
             m_mode = Cached;
             std::fill(std::begin(m_keys), std::end(m_keys), 0xFFFFFFFFu);
@@ -109,6 +120,16 @@ public:
             case Rgb:
                 for (int i = 0; i < n; ++i) v[i] &= 0xFFFFFF;
                 return;
+            case Fields: {
+                const int s0 = m_src->shift[0], s1 = m_src->shift[1], s2 = m_src->shift[2];
+                const uint32_t m0 = (1u << m_src->width3[0]) - 1, m1 = (1u << m_src->width3[1]) - 1,
+                               m2 = (1u << m_src->width3[2]) - 1;
+                for (int i = 0; i < n; ++i) {
+                    uint32_t x = v[i];
+                    v[i] = m_lut[(x >> s0) & m0] | m_lut[64 + ((x >> s1) & m1)] | m_lut[128 + ((x >> s2) & m2)];
+                }
+                return;
+            }
             case Cached:
                 for (int i = 0; i < n; ++i) {
                     COLORREF c = m_src->ToColor(v[i]);
@@ -127,7 +148,7 @@ public:
     }
 
 private:
-    enum Mode { Same, Black, Table, Rgb, Cached, Direct };
+    enum Mode { Same, Black, Table, Rgb, Fields, Cached, Direct };
     const Surface* m_src;
     const Surface* m_dst;
     Mode m_mode = Direct;

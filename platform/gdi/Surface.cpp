@@ -138,6 +138,11 @@ void Surface::ReadRow(int x, int y, int n, uint32_t* out) const {
         case 8:
             for (int i = 0; i < n; ++i) out[i] = row[x + i];
             return;
+        case 16: {
+            const BYTE* p = row + 2 * x;
+            for (int i = 0; i < n; ++i, p += 2) out[i] = static_cast<uint32_t>(p[0] | (p[1] << 8));
+            return;
+        }
         case 24: {
             const BYTE* p = row + 3 * x;
             for (int i = 0; i < n; ++i, p += 3) out[i] = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
@@ -157,6 +162,14 @@ void Surface::WriteRow(int x, int y, int n, const uint32_t* in) {
         case 8:
             for (int i = 0; i < n; ++i) row[x + i] = static_cast<BYTE>(in[i]);
             return;
+        case 16: {
+            BYTE* p = row + 2 * x;
+            for (int i = 0; i < n; ++i, p += 2) {
+                p[0] = static_cast<BYTE>(in[i]);
+                p[1] = static_cast<BYTE>(in[i] >> 8);
+            }
+            return;
+        }
         case 24: {
             BYTE* p = row + 3 * x;
             for (int i = 0; i < n; ++i, p += 3) {
