@@ -146,3 +146,12 @@ TEST(DibDC, BorrowedContextGoesBack) {
     }
     EXPECT_EQ(owner.m_hDC, held);
 }
+
+TEST(DibDrawing, GrabScreenCopiesTheVisiblePart) {
+    // The screen of the raster layer reads black; what lies left of it is not copied.
+    CDib dib(24, 30, 4, -1);
+    Fill(dib, kWhite);
+    EXPECT_TRUE(dib.GrabScreen(0, 0, 20, 4, -10, 0));
+    for (int x = 0; x < 30; ++x) EXPECT_EQ(dib.GetPixel(x, 1) == RGB(0, 0, 0), x >= 10 && x < 20) << x;
+    EXPECT_FALSE(dib.GrabScreen(0, 0, 5, 4, -10, 0));  // nothing visible
+}
