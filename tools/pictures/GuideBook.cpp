@@ -51,7 +51,7 @@ void DrawPage(Catalog& c) {
     };
     static const Tab tabs[] = {{559, 580, u"霞野", QColor(204, 51, 51)},
                                {575, 586, u"源平", QColor(51, 102, 153)},
-                               {591, 602, u"散取", QColor(51, 153, 102)},
+                               {591, 602, u"ちらし", QColor(51, 153, 102)},
                                {607, 618, u"競技", QColor(153, 102, 51)},
                                {623, 634, u"坊主", QColor(102, 51, 153)}};
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -148,7 +148,7 @@ QImage TabsPicture() {
     BeginPainter(p, img, false);
     static const QColor colours[] = {QColor(204, 51, 51), QColor(51, 102, 153), QColor(51, 153, 102),
                                      QColor(153, 102, 51), QColor(102, 51, 153)};
-    static const char16_t* labels[] = {u"霞野", u"源平", u"散取", u"競技", u"坊主"};
+    static const char16_t* labels[] = {u"霞野", u"源平", u"ちらし", u"競技", u"坊主"};
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (int i = 0; i < 5; ++i) {
         const QRect r(6 + i * 16, 2, 14, 48);

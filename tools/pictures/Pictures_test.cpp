@@ -110,6 +110,7 @@ TEST(PictureTable, HoldsEveryPictureWithItsSizeDepthAndKey) {
             EXPECT_EQ(e.w, g.width);
             EXPECT_EQ(e.h, g.height);
             EXPECT_EQ(e.depth, g.tableSize);
+            EXPECT_EQ(0, std::count(g.table.begin(), g.table.end(), kMagenta));  // never transparent
             continue;
         }
         ++bitmaps;

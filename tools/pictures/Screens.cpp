@@ -58,9 +58,13 @@ void Plaque(QPainter& p, const QRectF& r, const QString& name) {
     p.setPen(QPen(QColor(240, 214, 130), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 6, 6);
-    const double px = std::min(20.0, (r.width() - 14) / std::max<qsizetype>(1, name.size()));
+    // A long name goes on two lines, the particle ending the first.
+    const int breakAt = name.size() > 5 ? int(name.indexOf(u'の')) + 1 : 0;
+    const QString text = breakAt > 0 ? name.left(breakAt) + u'\n' + name.mid(breakAt) : name;
+    const qsizetype longest = breakAt > 0 ? std::max<qsizetype>(breakAt, name.size() - breakAt) : name.size();
+    const double px = std::min(20.0, (r.width() - 14) / std::max<qsizetype>(1, longest));
     p.setFont(Mincho(px, true));
-    ShadowText(p, r, Qt::AlignCenter, name, QColor(255, 248, 230), QColor(40, 8, 8));
+    ShadowText(p, r, Qt::AlignCenter, text, QColor(255, 248, 230), QColor(40, 8, 8));
 }
 
 void Hills(QPainter& p, double baseY, double amp, double width, QColor colour, int seed) {
@@ -471,9 +475,10 @@ void DrawHaraiDemo(Catalog& c) {
         if (f == 0) hand(QPointF(330, 280 * f + 230));
         if (f == 1) hand(QPointF(60, 280 * f + 220));
         if (f == 2) {
-            for (int s = 0; s < 6; ++s) {
-                p.setPen(QPen(QColor(255, 255, 255, 60 + s * 30), 3));
-                p.drawLine(QPointF(60 + s * 36, 280 * f + 150), QPointF(90 + s * 36, 280 * f + 150));
+            // Speed lines of the sweep, fading behind the hand.
+            for (int s = 0; s < 3; ++s) {
+                p.setPen(QPen(QColor(255, 250, 190, 120 + s * 50), 4, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(40 + s * 30, 280 * f + 140 + s * 8), QPointF(250, 280 * f + 140 + s * 8));
             }
             hand(QPointF(262, 280 * f + 146));
         }
