@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -257,6 +258,15 @@ void SetCursorApplier(std::function<void(HCURSOR)> apply) {
 }
 
 int StandardCursorId(HCURSOR cursor) { return cursor ? cursor->standardId : 0; }
+
+HCURSOR NewPictureCursor() {
+    // Never freed: handles may be held anywhere until the end.
+    static std::mutex m;
+    static auto* pool = new std::deque<HCURSOR__>;
+    std::lock_guard<std::mutex> lock(m);
+    pool->push_back(HCURSOR__{0});
+    return &pool->back();
+}
 
 bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs) {
     QElapsedTimer clock;

@@ -97,6 +97,9 @@ HCURSOR GetCursor();
 void SetCursorApplier(std::function<void(HCURSOR)> apply);
 // The standard shape of a cursor handle, 0 for one made from a picture.
 int StandardCursorId(HCURSOR cursor);
+// A new handle for a cursor made from a picture (the window layer keeps its shape).
+// Handles live until the program ends.
+HCURSOR NewPictureCursor();
 
 // For tests: process events on this (UI) thread until pred holds or timeoutMs pass.
 bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs);
