@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tools/audio/Mp3.h"
 #include "tools/audio/Music.h"
@@ -209,6 +210,26 @@ TEST(Wav, ReadsPipedStreamsAndRefusesOtherFormats) {
     ASSERT_TRUE(ReadWav(WriteWav(pcm), back));
     EXPECT_EQ(back.rate, 44100);
     EXPECT_EQ(back.samples, pcm.samples);
+}
+
+TEST(Files, WritesCreateFoldersAndReplaceWholeFiles) {
+    char folder[] = "/tmp/soundgen_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    const std::string path = root + "/Data/Sub/a.bin";
+    ASSERT_TRUE(WriteFileReplacing(path, {1, 2, 3, 4}));
+    ASSERT_TRUE(WriteFileReplacing(path, {9}));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(ReadFileBytes(path, back));
+    EXPECT_EQ(back, std::vector<uint8_t>{9});
+    // A folder that cannot be made: nothing is written, no temporary is left behind.
+    EXPECT_FALSE(WriteFileReplacing(path + "/under-a-file.bin", {1}));
+    EXPECT_FALSE(ReadFileBytes(root + "/missing.bin", back));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Data/Sub"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.bin"});
+    std::filesystem::remove_all(root);
 }
 
 TEST(Speech, ChildProcessesGetTheirArgumentsVerbatim) {
