@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "tools/pictures/Canvas.h"
@@ -173,12 +172,7 @@ TEST(IconWriter, CursorKeepsItsHotSpotAndMasksTransparentPixels) {
 
 class Quantizer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "pictures_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { pictures_test::EnsureGuiApp(); }
 };
 
 TEST_F(Quantizer, KeyStaysTheOnlyEntryNearMagenta) {

@@ -5,12 +5,22 @@
 
 #include <gif_lib.h>
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace pictures_test {
+
+// Drawing text needs the application object; made once, kept to the end.
+inline void EnsureGuiApp() {
+    static int argc = 1;
+    static char name[] = "pictures_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+}
 
 using Bytes = std::vector<uint8_t>;
 

@@ -2,7 +2,6 @@
 // and the card sheets against the poem table.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <fstream>
 #include <map>
 #include <set>
@@ -376,12 +375,7 @@ TEST(CardSheets, OpeningPoemOverlayIsKeyedOutsideItsColumns) {
 
 class Generator : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "pictures_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureGuiApp(); }
 };
 
 // The build drew the embedded set; drawing again here must give the same bytes.
