@@ -387,13 +387,18 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    Object* o = GetObj(object);
-    if (!o) return FALSE;
-    if (o->stock) return TRUE;
-    if (o->refs > 0) return FALSE;  // still selected into a context
-    Objects().erase(o);
-    if (g_onHandleGone) g_onHandleGone(object);
+    Object* o;
+    {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        o = GetObj(object);
+        if (!o) return FALSE;
+        if (o->stock) return TRUE;
+        if (o->refs > 0) return FALSE;  // still selected into a context
+        Objects().erase(o);
+        if (g_onHandleGone) g_onHandleGone(object);
+    }
+    // Outside the handle lock: a font takes the glyph lock as it goes, and text
+    // drawing takes the two the other way round.
     delete o;
     return TRUE;
 }

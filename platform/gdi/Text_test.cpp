@@ -129,7 +129,7 @@ TEST(GlyphOutline, GrayBitmapsHaveSixtyFiveLevelsAndPaddedRows) {
     EXPECT_EQ(GDI_ERROR, GetGlyphOutline(c.dc, a, 99, &gm, 0, nullptr, &identity));
 }
 
-TEST(TextOut, DrawsInTheTextColourWithTheChosenBackground) {
+TEST(TextOutput, DrawsInTheTextColourWithTheChosenBackground) {
     TextCanvas c(40, 20, Mincho(-16));
     SetTextColor(c.dc, RGB(255, 0, 0));
     SetBkMode(c.dc, TRANSPARENT);
@@ -169,7 +169,7 @@ TEST(TextOut, DrawsInTheTextColourWithTheChosenBackground) {
         }
 }
 
-TEST(DrawText, MeasuresWrapsAndAligns) {
+TEST(TextLayout, MeasuresWrapsAndAligns) {
     TextCanvas c(200, 100, Mincho(-16));
     TEXTMETRIC tm;
     GetTextMetrics(c.dc, &tm);
@@ -218,7 +218,7 @@ TEST(DrawText, MeasuresWrapsAndAligns) {
 }
 
 // Game, reader and UI threads draw text at once, each into its own surface.
-TEST(DrawText, ThreadsShareTheGlyphSource) {
+TEST(TextLayout, ThreadsShareTheGlyphSource) {
     HFONT shared = Mincho(-14);
     auto work = [shared] {
         TestSurface s(24, 120, 40);
@@ -232,8 +232,20 @@ TEST(DrawText, ThreadsShareTheGlyphSource) {
         }
         SelectObject(s.dc, old);
     };
+    // Meanwhile fonts come and go, as the point fonts of attributed text do.
+    auto churn = [] {
+        TestSurface s(24, 60, 20);
+        for (int i = 0; i < 60; ++i) {
+            HFONT f = Mincho(-10 - i % 7);
+            HGDIOBJ old = SelectObject(s.dc, f);
+            TextOut(s.dc, 0, 0, "あ", 2);
+            SelectObject(s.dc, old);
+            EXPECT_TRUE(DeleteObject(f));
+        }
+    };
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back(work);
+    threads.emplace_back(churn);
     for (auto& t : threads) t.join();
     EXPECT_TRUE(DeleteObject(shared));
 }
