@@ -479,7 +479,6 @@ BOOL GetTextExtentPoint32A(HDC h, LPCSTR text, int length, SIZE* size) {
 BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
     Dc* dc = GetDc(h);
     if (!dc) return FALSE;
-    std::lock_guard<std::mutex> g(GlyphLock());
     Surface* s = Target(dc);
     if ((options & ETO_OPAQUE) && rect && s) {
         RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
@@ -487,6 +486,7 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         FillRectValue(dc, r, s->FromColor(dc->s.bk), R2_COPYPEN);
     }
     if (!text || length == 0) return TRUE;
+    std::lock_guard<std::mutex> g(GlyphLock());
     Layout l;
     if (!Prepare(dc, l)) return FALSE;
     std::vector<Char> cs = Chars(text, static_cast<int>(length));
@@ -632,23 +632,12 @@ int DrawTextA(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
         else if (format & DT_BOTTOM)
             top = rect->bottom - lineHeight;
     }
+    bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
     if (format & DT_CALCRECT) {
-        if (format & DT_CENTER) {
-            int mid = (rect->left + rect->right) / 2;
-            rect->left = mid - maxWidth / 2;
-            rect->right = rect->left + maxWidth;
-        } else if (format & DT_RIGHT) {
-            rect->left = rect->right - maxWidth;
-        } else {
-            rect->right = rect->left + maxWidth;
-        }
-        if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
-            rect->bottom = top + lineHeight;
-            rect->top = top;
-        } else {
-            rect->bottom = rect->top + total;
-        }
-        return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect->top + lineHeight : total;
+        // Measured from the left and top edges whatever the alignment.
+        rect->right = rect->left + maxWidth;
+        rect->bottom = placed ? top + lineHeight : rect->top + total;
+        return placed ? top - rect->top + lineHeight : total;
     }
     Surface* s = Target(dc);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
@@ -667,8 +656,7 @@ int DrawTextA(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
         Paint(dc, l, cs, ln.from, ln.to, x, y, clip, tabWidth, ulChar, nullptr);
         y += lineHeight;
     }
-    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect->top + lineHeight;
-    return total;
+    return placed ? top - rect->top + lineHeight : total;
 }
 
 DWORD GetGlyphOutlineA(HDC h, UINT character, UINT format, LPGLYPHMETRICS gm, DWORD size, LPVOID buffer,

@@ -180,6 +180,7 @@ TEST(TextLayout, MeasuresWrapsAndAligns) {
         int cx, lines;
     } cases[] = {
         {"あいう", 200, DT_SINGLELINE, 48, 1},
+        {"あいう", 200, DT_SINGLELINE | DT_CENTER, 48, 1},  // measured from the left edge
         {"あいうえお", 50, DT_WORDBREAK, 48, 2},       // breaks between Japanese characters
         {"ab cd ef", 45, DT_WORDBREAK, 40, 2},         // breaks at the spaces, which vanish
         {"abcdefgh", 20, DT_WORDBREAK, 64, 1},         // a word too long stays whole
