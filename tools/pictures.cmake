@@ -27,3 +27,11 @@ if(GIF_FOUND AND TARGET kasumino_poems AND TARGET kasumino_resources AND TARGET 
       KASUMINO_PICTURE_MANIFEST="${KASUMINO_PICTURE_DIR}/manifest.txt")
   endif()
 endif()
+
+# On request only: a sheet of the pictures side by side, for looking them over.
+add_custom_target(pictures-contact-sheet
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:kasumino-pictures> --contact-sheet ${CMAKE_BINARY_DIR}/pictures-contact-sheet.png
+  DEPENDS kasumino-pictures
+  COMMENT "Writing pictures-contact-sheet.png"
+  VERBATIM)
