@@ -67,6 +67,68 @@ TEST(DcState, BoundsCollectWhatWasDrawn) {
     EXPECT_EQ(static_cast<UINT>(DCB_RESET), GetBoundsRect(s.dc, &b, 0));
 }
 
+TEST(DcState, CompatibleBitmapsTakeTheFormatOfTheContextsBitmap) {
+    HDC fresh = CreateCompatibleDC(nullptr);
+    TestSurface eight(8, 2, 2, BasicTable());
+    struct Case {
+        HDC dc;
+        int bpp;
+    } cases[] = {{fresh, 1}, {eight.dc, 8}, {nullptr, 32}};
+    for (const Case& c : cases) {
+        HBITMAP b = CreateCompatibleBitmap(c.dc, 3, 3);
+        BITMAP bm{};
+        ASSERT_EQ(static_cast<int>(sizeof(bm)), GetObject(b, sizeof(bm), &bm));
+        EXPECT_EQ(c.bpp, bm.bmBitsPixel);
+        EXPECT_EQ(nullptr, bm.bmBits);
+        DeleteObject(b);
+    }
+    DeleteDC(fresh);
+}
+
+TEST(DcState, WindowContextsComeFromTheWindowLayer) {
+    HWND window = reinterpret_cast<HWND>(0x10);
+    EXPECT_EQ(nullptr, GetDC(window));  // no provider yet
+    TestSurface front(24, 4, 4);
+    int released = 0;
+    gdi::SetWindowDCProvider([&](HWND w, BOOL) { return w == window ? front.dc : nullptr; },
+                             [&](HWND, HDC dc) { return dc == front.dc ? ++released : 0; });
+    EXPECT_EQ(front.dc, GetDC(window));
+    EXPECT_EQ(front.dc, GetWindowDC(window));
+    EXPECT_EQ(1, ReleaseDC(window, front.dc));
+    gdi::SetWindowDCProvider(nullptr, nullptr);
+    // The screen's own context draws nothing and reads black.
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(32, GetDeviceCaps(screen, BITSPIXEL));
+    EXPECT_EQ(96, GetDeviceCaps(screen, LOGPIXELSY));
+    EXPECT_EQ(CLR_INVALID, GetPixel(screen, 0, 0));
+    front.Fill(RGB(255, 255, 255));
+    EXPECT_TRUE(BitBlt(front.dc, 0, 0, 2, 2, screen, 0, 0, SRCCOPY));
+    EXPECT_EQ(0u, front.Get(1, 1));
+    EXPECT_EQ(RGB(255, 255, 255), front.Get(2, 2));
+    EXPECT_EQ(1, ReleaseDC(nullptr, screen));
+    gdi::SetScreenSize(1024, 768);
+    EXPECT_EQ(1024, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(768, GetSystemMetrics(SM_CYSCREEN));
+    gdi::SetScreenSize(1920, 1080);
+}
+
+TEST(DcState, ClipRectanglesNarrowAndCutHoles) {
+    TestSurface s(24, 6, 1);
+    s.Fill(0);
+    IntersectClipRect(s.dc, 1, 0, 5, 1);
+    ExcludeClipRect(s.dc, 2, 0, 3, 1);
+    RECT all{0, 0, 6, 1};
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT box;
+    EXPECT_EQ(COMPLEXREGION, GetClipBox(s.dc, &box));
+    EXPECT_EQ(1, box.left);
+    EXPECT_EQ(5, box.right);
+    EXPECT_EQ(CLR_INVALID, GetPixel(s.dc, 2, 0));  // reads outside the clip fail too
+    SelectClipRgn(s.dc, nullptr);
+    const char* expect = ".W.WW.";
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(expect[x] == 'W' ? RGB(255, 255, 255) : 0u, s.Get(x, 0)) << x;
+}
+
 TEST(Regions, CombinationsGiveDisjointRectangles) {
     HRGN a = CreateRectRgn(0, 0, 10, 10);
     HRGN b = CreateRectRgn(5, 5, 15, 15);
