@@ -479,84 +479,43 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
     Dc* dc = GetDc(h);       \
     if (!dc) return ret;
 
-COLORREF SetTextColor(HDC h, COLORREF c) {
-    DC_OR(CLR_INVALID);
-    std::swap(dc->s.text, c);
-    return c;
+// A setter of one field of the state: the old value, or failure for a bad value.
+template <class T>
+static T SetState(HDC h, T DcState::*field, T value, bool valid, T failure) {
+    Dc* dc = GetDc(h);
+    if (!dc || !valid) return failure;
+    std::swap(dc->s.*field, value);
+    return value;
 }
-COLORREF GetTextColor(HDC h) {
-    DC_OR(CLR_INVALID);
-    return dc->s.text;
+template <class T>
+static T GetState(HDC h, T DcState::*field, T failure) {
+    Dc* dc = GetDc(h);
+    return dc ? dc->s.*field : failure;
 }
-COLORREF SetBkColor(HDC h, COLORREF c) {
-    DC_OR(CLR_INVALID);
-    std::swap(dc->s.bk, c);
-    return c;
-}
-COLORREF GetBkColor(HDC h) {
-    DC_OR(CLR_INVALID);
-    return dc->s.bk;
-}
+
+COLORREF SetTextColor(HDC h, COLORREF c) { return SetState(h, &DcState::text, c, true, CLR_INVALID); }
+COLORREF GetTextColor(HDC h) { return GetState(h, &DcState::text, CLR_INVALID); }
+COLORREF SetBkColor(HDC h, COLORREF c) { return SetState(h, &DcState::bk, c, true, CLR_INVALID); }
+COLORREF GetBkColor(HDC h) { return GetState(h, &DcState::bk, CLR_INVALID); }
 int SetBkMode(HDC h, int mode) {
-    DC_OR(0);
-    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    std::swap(dc->s.bkMode, mode);
-    return mode;
+    return SetState(h, &DcState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, 0);
 }
-int GetBkMode(HDC h) {
-    DC_OR(0);
-    return dc->s.bkMode;
-}
+int GetBkMode(HDC h) { return GetState(h, &DcState::bkMode, 0); }
 // Only the text mapping (one logical unit is one pixel) is drawn; other modes are kept.
-int SetMapMode(HDC h, int mode) {
-    DC_OR(0);
-    if (mode < 1 || mode > 8) return 0;
-    std::swap(dc->s.mapMode, mode);
-    return mode;
-}
-int GetMapMode(HDC h) {
-    DC_OR(0);
-    return dc->s.mapMode;
-}
-int SetROP2(HDC h, int mode) {
-    DC_OR(0);
-    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
-    std::swap(dc->s.rop2, mode);
-    return mode;
-}
-int GetROP2(HDC h) {
-    DC_OR(0);
-    return dc->s.rop2;
-}
+int SetMapMode(HDC h, int mode) { return SetState(h, &DcState::mapMode, mode, mode >= 1 && mode <= 8, 0); }
+int GetMapMode(HDC h) { return GetState(h, &DcState::mapMode, 0); }
+int SetROP2(HDC h, int mode) { return SetState(h, &DcState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE, 0); }
+int GetROP2(HDC h) { return GetState(h, &DcState::rop2, 0); }
 int SetStretchBltMode(HDC h, int mode) {
-    DC_OR(0);
-    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    std::swap(dc->s.stretch, mode);
-    return mode;
+    return SetState(h, &DcState::stretch, mode, mode >= BLACKONWHITE && mode <= HALFTONE, 0);
 }
-int GetStretchBltMode(HDC h) {
-    DC_OR(0);
-    return dc->s.stretch;
-}
+int GetStretchBltMode(HDC h) { return GetState(h, &DcState::stretch, 0); }
 int SetPolyFillMode(HDC h, int mode) {
-    DC_OR(0);
-    if (mode != ALTERNATE && mode != WINDING) return 0;
-    std::swap(dc->s.polyFill, mode);
-    return mode;
+    return SetState(h, &DcState::polyFill, mode, mode == ALTERNATE || mode == WINDING, 0);
 }
-int GetPolyFillMode(HDC h) {
-    DC_OR(0);
-    return dc->s.polyFill;
-}
-UINT SetTextAlign(HDC h, UINT align) {
-    DC_OR(GDI_ERROR);
-    std::swap(dc->s.align, align);
-    return align;
-}
-UINT GetTextAlign(HDC h) {
-    DC_OR(GDI_ERROR);
-    return dc->s.align;
-}
+int GetPolyFillMode(HDC h) { return GetState(h, &DcState::polyFill, 0); }
+UINT SetTextAlign(HDC h, UINT align) { return SetState(h, &DcState::align, align, true, GDI_ERROR); }
+UINT GetTextAlign(HDC h) { return GetState(h, &DcState::align, GDI_ERROR); }
 BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT previous) {
     DC_OR(FALSE);
     if (previous) *previous = dc->s.brushOrg;

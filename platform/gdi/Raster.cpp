@@ -330,27 +330,18 @@ BOOL StretchBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc
     Surface* src = Target(sd);
     if (!dst) return TRUE;
     if (cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0) return TRUE;
+    // Extents of opposite signs mirror the picture.
     bool flipX = false, flipY = false;
-    if (cx < 0) {
-        x += cx;
-        cx = -cx;
-        flipX = !flipX;
-    }
-    if (cy < 0) {
-        y += cy;
-        cy = -cy;
-        flipY = !flipY;
-    }
-    if (cxSrc < 0) {
-        xSrc += cxSrc;
-        cxSrc = -cxSrc;
-        flipX = !flipX;
-    }
-    if (cySrc < 0) {
-        ySrc += cySrc;
-        cySrc = -cySrc;
-        flipY = !flipY;
-    }
+    auto normal = [](int& pos, int& extent, bool& flip) {
+        if (extent >= 0) return;
+        pos += extent;
+        extent = -extent;
+        flip = !flip;
+    };
+    normal(x, cx, flipX);
+    normal(y, cy, flipY);
+    normal(xSrc, cxSrc, flipX);
+    normal(ySrc, cySrc, flipY);
     uint32_t p = 0;
     if (NeedsPattern(code) && !PatternValue(d, dst, p)) return TRUE;
     bool average = d->s.stretch == HALFTONE;

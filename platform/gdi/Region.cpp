@@ -85,6 +85,18 @@ bool AppendsBelow(const std::vector<RECT>& a, const RECT& r) {
     return true;
 }
 
+RECT Bounds(const std::vector<RECT>& rects) {
+    if (rects.empty()) return RECT{0, 0, 0, 0};
+    RECT b = rects[0];
+    for (const RECT& r : rects) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
 int TypeOf(const std::vector<RECT>& r) { return r.empty() ? NULLREGION : r.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
 
 Region* Rgn(HRGN h) { return Get<Region>(h, Kind::Region); }
@@ -146,18 +158,7 @@ BOOL PtInRegion(HRGN h, int x, int y) {
 int GetRgnBox(HRGN h, LPRECT box) {
     Region* g = Rgn(h);
     if (!g || !box) return RGN_ERROR;
-    if (g->rects.empty()) {
-        *box = RECT{0, 0, 0, 0};
-        return NULLREGION;
-    }
-    RECT b = g->rects[0];
-    for (const RECT& r : g->rects) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    *box = b;
+    *box = Bounds(g->rects);
     return TypeOf(g->rects);
 }
 
@@ -242,18 +243,7 @@ int GetClipBox(HDC h, LPRECT box) {
     std::vector<RECT> c = CurrentClip(dc);
     Surface* s = Target(dc);
     if (s) c = Combine(c, {RECT{0, 0, s->width, s->height}}, RGN_AND);
-    if (c.empty()) {
-        *box = RECT{0, 0, 0, 0};
-        return NULLREGION;
-    }
-    RECT b = c[0];
-    for (const RECT& r : c) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    *box = b;
+    *box = Bounds(c);
     return TypeOf(c);
 }
 
