@@ -93,6 +93,8 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
             // The left channel goes straight into the store; the right one is dropped.
             int got = hip_decode1_headers(hip, input, inputLeft, left.End(), right.data(), &header);
             inputLeft = 0;
+            // Count what this call wrote before any regrowth below copies the store.
+            if (got > 0) left.Grow(static_cast<size_t>(got));
             if (header.header_parsed && header.samplerate > 0) {
                 rate = header.samplerate;
                 // A first guess from the bit rate saves most of the regrowth.
@@ -115,7 +117,6 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
                 continue;
             }
             idle = 0;
-            left.Grow(static_cast<size_t>(got));
         }
         hip_decode_exit(hip);
         if (failed) return nullptr;

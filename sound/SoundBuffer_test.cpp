@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/crt/Crt.h"
@@ -178,7 +179,9 @@ TEST_F(SoundBufferTest, PcmWaveKeepsItsFormatAndCompressedWaveBecomes16BitPcm) {
             EXPECT_GE(b.m_dwDataBytes, static_cast<DWORD>(frames * f.nBlockAlign));
         EXPECT_EQ(b.m_dwDataBytes % f.nBlockAlign, 0u);
         // Not silence: the tone survived.
-        if (c.bits == 16) EXPECT_GT(Rms(reinterpret_cast<short*>(b.m_pData), b.m_dwDataBytes / 2), 0.2);
+        if (c.bits == 16) {
+            EXPECT_GT(Rms(reinterpret_cast<short*>(b.m_pData), b.m_dwDataBytes / 2), 0.2);
+        }
         b.Release();
         EXPECT_TRUE(IsEmpty(b));
     }
@@ -387,4 +390,27 @@ TEST_F(SoundBufferTest, AFailedBufferOrFillLeavesTheRecordEmptyAndReusable) {
 
     g_pDirectSound = real;
     EXPECT_TRUE(Load(m_a, wave)) << "the record loads again";
+}
+
+// A stream that does not begin at a frame (an ID3v2 tag, stray bytes) reports its
+// header in the same call that gives the first samples; those samples must survive
+// the storage growing right after.
+TEST_F(SoundBufferTest, Mp3WithBytesBeforeTheFirstFrameDecodesTheSameSamples) {
+    const int rate = 44100, frames = rate;
+    std::vector<short> tone = soundtest::Sine(frames, rate, 440);
+    std::vector<unsigned char> plain = soundtest::EncodeMp3(rate, 1, 128, tone, tone);
+    ASSERT_FALSE(plain.empty());
+    // An ID3v2.3 tag of 20 bytes of padding, then the same frames.
+    std::vector<unsigned char> tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    tagged.resize(tagged.size() + 20, 0);
+    tagged.insert(tagged.end(), plain.begin(), plain.end());
+
+    WAVEFORMATEX f1{}, f2{};
+    int b1 = 0, b2 = 0;
+    std::unique_ptr<short[]> a(DecodeMp3Data(plain.data(), static_cast<DWORD>(plain.size()), &f1, &b1));
+    std::unique_ptr<short[]> b(DecodeMp3Data(tagged.data(), static_cast<DWORD>(tagged.size()), &f2, &b2));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(b1, b2);
+    EXPECT_EQ(f2.nSamplesPerSec, static_cast<DWORD>(rate));
+    EXPECT_EQ(std::memcmp(a.get(), b.get(), static_cast<size_t>(b1)), 0);
 }
