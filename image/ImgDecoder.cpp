@@ -42,7 +42,8 @@ BYTE* CByteBuffer::Detach() {
 
 // --- CLzwDecoder -----------------------------------------------------------
 
-CLzwDecoder::CLzwDecoder(int minCodeSize) : m_nMinCodeSize(minCodeSize), m_nNextFree(0), m_string(256) {
+CLzwDecoder::CLzwDecoder(int minCodeSize)
+    : m_nMinCodeSize(minCodeSize), m_nNextFree(0), m_string(256), m_nHighWater(kTableSize) {
     for (LzwCodeEntry& e : m_table) {
         e.suffix = 0;
         e.first = 0;
@@ -54,12 +55,17 @@ CLzwDecoder::CLzwDecoder(int minCodeSize) : m_nMinCodeSize(minCodeSize), m_nNext
 
 void CLzwDecoder::ResetTable() {
     const int clear = 1 << m_nMinCodeSize;
+    // Entries above the highest code used since the last reset are still as
+    // that reset left them.
+    const int upTo = m_nHighWater;
+    m_nHighWater = clear + 2;
     m_nNextFree = clear + 2;
-    for (int i = 0; i < kTableSize; ++i) {
+    for (int i = 0; i < upTo; ++i) {
         LzwCodeEntry& e = m_table[i];
         e.suffix = i < clear ? BYTE(i) : 0;
         e.first = i < clear ? BYTE(i) : 0;
         e.prefix = -1;
+        m_length[i] = 1;
     }
     m_string.Empty();
     MarkRootCodes();
@@ -119,18 +125,36 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
         if ((pos >> 3) > length) throw int(kLzwDataExhausted);
         return false;
     };
-    // The string of a code, gathered backwards along its prefix chain and
-    // appended to the output in reverse: one pass instead of reverse and copy.
-    d.m_string.Reserve(CLzwDecoder::kTableSize + 1);
-    BYTE* chain = d.m_string.GetData();
+    // Every defined code above the roots names a run of bytes that is already
+    // in the output: the string of its prefix followed by one byte. It is
+    // copied forward byte by byte, which also covers the run that ends in the
+    // byte being written (a code that is defined as it is read).
+    uint32_t prevAt = 0;
     auto emit = [&](int code) {
-        uint32_t n = 0;
-        for (; code >= 0 && n < uint32_t(CLzwDecoder::kTableSize); ++n) {
-            chain[n] = d.m_table[code].suffix;
-            code = d.m_table[code].prefix;
+        const uint32_t at = out.GetLength();
+        if (code < clear) {
+            out.Push(BYTE(code));
+        } else if (d.IsDefined(code)) {
+            const uint32_t n = d.m_length[code];
+            const uint32_t from = d.m_position[code];
+            BYTE* dst = out.Extend(n);
+            const BYTE* src = out.GetData() + from;
+            if (from + n <= at && n > 16) {
+                std::memcpy(dst, src, n);
+            } else {
+                for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
+            }
+        } else {
+            // An undefined code right after a clear: its entry's one byte.
+            out.Push(d.m_table[code].suffix);
         }
-        BYTE* dst = out.Extend(n);
-        for (uint32_t i = 0; i < n; ++i) dst[i] = chain[n - 1 - i];
+        return at;
+    };
+    // A new entry: the previous code's string and one byte more.
+    auto define = [&](int entry, int prev) {
+        d.m_position[entry] = prevAt;
+        d.m_length[entry] = uint16_t(d.m_length[prev] + 1);
+        d.MarkDefined(entry);
     };
 
     int code = 0;
@@ -143,20 +167,21 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
             d.ResetTable();
             if (next(code)) return;
         }
-        emit(code);
+        prevAt = emit(code);
         int prev = code;
 
         for (;;) {
             if (next(code)) return;
             if (code == clear) break;
             if (d.IsDefined(code)) {
-                emit(code);
+                const uint32_t at = emit(code);
                 LzwCodeEntry& e = d.m_table[d.m_nNextFree];
                 e.suffix = d.m_table[code].first;
                 e.first = d.m_table[prev].first;
                 e.prefix = prev;
-                d.MarkDefined(d.m_nNextFree);
+                define(d.m_nNextFree, prev);
                 ++d.m_nNextFree;
+                prevAt = at;
             } else {
                 // The standard case code == next free, and also a code above it:
                 // the codes in between stay undefined.
@@ -165,9 +190,10 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
                 e.suffix = d.m_table[prev].first;
                 e.first = e.suffix;
                 e.prefix = prev;
-                d.MarkDefined(code);
-                emit(code);
+                define(code, prev);
+                prevAt = emit(code);
             }
+            if (d.m_nNextFree > d.m_nHighWater) d.m_nHighWater = d.m_nNextFree;
             if (width < 12 && d.m_nNextFree == (1 << width)) ++width;
             prev = code;
             if (d.m_nNextFree == CLzwDecoder::kTableSize - 1) throw int(kLzwTableFull);

@@ -88,6 +88,12 @@ public:
     LzwCodeEntry m_table[kTableSize];
     CByteBuffer m_string;
     BYTE m_defined[kTableSize / 8];
+    // Where each code's string already stands in the output, and its length:
+    // a code's string is copied from there instead of walked along its chain.
+    uint32_t m_position[kTableSize];
+    uint16_t m_length[kTableSize];
+    // One past the highest entry written since the table was last reset.
+    int m_nHighWater;
 };
 
 // The decoding loop: appends the decoded bytes to out. Throws kLzwDataExhausted
