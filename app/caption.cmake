@@ -1,7 +1,8 @@
 # Caption band and buttons, caption tooltips, answer box, message box.
 kasumino_library(kasumino_caption
-  SOURCES VoicedKana.cpp
-  PUBLIC_DEPS kasumino_text)
+  SOURCES VoicedKana.cpp Caption.cpp
+  DEPS kasumino_util_registry
+  PUBLIC_DEPS kasumino_text kasumino_gdi kasumino_resources)
 kasumino_test(caption_tests
-  SOURCES VoicedKana_test.cpp
-  DEPS kasumino_caption)
+  SOURCES VoicedKana_test.cpp Caption_test.cpp
+  DEPS kasumino_caption kasumino_res_assets kasumino_util_registry kasumino_registry)
