@@ -159,3 +159,13 @@ CString CScoreFile::FormatLine(int gameId, int index) const {
                 FormatDate(r.nTime).GetString());
     return line;
 }
+
+int CScoreFile::FirstListed(int stored) { return stored >= 10 ? stored - 5 : 0; }
+
+CString CScoreFile::Headline(int gameId, int stored) const {
+    if (stored < 10 || stored >= kRecords || !Table(gameId)) return CString();
+    // The list's own place of the line, so that the headline and the list agree.
+    CString text;
+    text.Format("第 %d 位", PlaceOf(gameId, stored));
+    return text;
+}

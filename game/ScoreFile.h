@@ -52,6 +52,12 @@ public:
     // "%4d位 %s %4d枚 %4d枚   日付 %Y/%m/%d" for one record.
     CString FormatLine(int gameId, int index) const;
 
+    // The board's view after a result was stored at index stored (-1: none): the
+    // first of the up to ten listed records, and the headline text that stands
+    // for places below the tenth record (empty otherwise).
+    static int FirstListed(int stored);
+    CString Headline(int gameId, int stored) const;
+
 private:
     ScoreRecord m_records[kTables][kRecords];
 };

@@ -105,6 +105,23 @@ TEST(ScoreFileTest, LinesCarryPlaceResultCountsAndDate) {
     EXPECT_EQ("負け", CScoreFile::ResultWord(30, 1, 2).str());
 }
 
+TEST(ScoreFileTest, TheBoardListsAroundALowPlaceAndNamesIt) {
+    // Twelve results of ちらし取り, two pairs of them equal in either order.
+    CScoreFile file = WithRecords(30, {{20, 1}, {19, 2}, {2, 19}, {18, 3}, {17, 4}, {16, 5}, {15, 6}, {6, 15},
+                                       {14, 7}, {13, 8}, {12, 9}, {11, 10}});
+    int stored = file.Insert(30, TRUE, 11, 9, kNow);
+    ASSERT_EQ(11, stored);
+    EXPECT_EQ(6, CScoreFile::FirstListed(stored));
+    EXPECT_EQ("第 10 位", file.Headline(30, stored).str());
+    EXPECT_EQ(10, file.PlaceOf(30, stored));
+    EXPECT_EQ(11, file.PlaceOf(30, 12));
+    // Near the top the list starts at the first record and a picture stands for the place.
+    for (int w : {-1, 0, 5, 9}) {
+        EXPECT_EQ(0, CScoreFile::FirstListed(w)) << w;
+        EXPECT_TRUE(file.Headline(30, w).IsEmpty()) << w;
+    }
+}
+
 class ScoreFileDiskTest : public TestFolder {};
 
 TEST_F(ScoreFileDiskTest, TheFirstGameCreatesTheWholeFile) {
