@@ -152,13 +152,25 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
         b.closeSubpath();
         p.setBrush(colour);
         p.drawPath(b);
+        return b;
     };
     if (kind == kWoman) {
         bell(-2, robe.lighter(150));
         bell(2, robe.darker(120));
         bell(6, robe);
     } else {
-        bell(0, robe);
+        // Court robes carry a woven pattern of small rings.
+        const QPainterPath body = bell(0, robe);
+        if (kind == kMan || kind == kEmperor) {
+            p.save();
+            p.setClipPath(body);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(robe.lighter(135), 0.9));
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 10; ++x) p.drawEllipse(QPointF(6 + x * 10 + (y % 2) * 5, 46 + y * 9), 2.2, 2.2);
+            p.restore();
+            p.setPen(Qt::NoPen);
+        }
     }
     // Wide sleeves falling to both sides, their openings edged.
     auto sleeve = [&](double dir) {
