@@ -190,7 +190,14 @@ BOOL PatRect(Dc* dc, RECT rect, BYTE code) {
     return TRUE;
 }
 
+// Coordinates far beyond any surface are cut down so that sums cannot overflow.
+int Tame(int v) { return std::max(-(1 << 28), std::min(1 << 28, v)); }
+
 RECT Normal(int x, int y, int cx, int cy) {
+    x = Tame(x);
+    y = Tame(y);
+    cx = Tame(cx);
+    cy = Tame(cy);
     if (cx < 0) {
         x += cx;
         cx = -cx;
@@ -222,6 +229,12 @@ BOOL BitBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc, DW
     Surface* dst = Target(d);
     if (!dst) return TRUE;
     if (cx <= 0 || cy <= 0) return TRUE;
+    x = Tame(x);
+    y = Tame(y);
+    cx = Tame(cx);
+    cy = Tame(cy);
+    xSrc = Tame(xSrc);
+    ySrc = Tame(ySrc);
     Surface* src = Target(sd);
     // Only what lies inside the source is copied.
     if (src) {
@@ -338,12 +351,24 @@ BOOL StretchBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc
         extent = -extent;
         flip = !flip;
     };
+    x = Tame(x);
+    y = Tame(y);
+    xSrc = Tame(xSrc);
+    ySrc = Tame(ySrc);
+    cx = Tame(cx);
+    cy = Tame(cy);
+    cxSrc = Tame(cxSrc);
+    cySrc = Tame(cySrc);
     normal(x, cx, flipX);
     normal(y, cy, flipY);
     normal(xSrc, cxSrc, flipX);
     normal(ySrc, cySrc, flipY);
     uint32_t p = 0;
     if (NeedsPattern(code) && !PatternValue(d, dst, p)) return TRUE;
+    // A destination cell never needs more than the whole source.
+    if (static_cast<int64_t>(cx) > (1 << 16) || static_cast<int64_t>(cy) > (1 << 16) || cxSrc > (1 << 16) ||
+        cySrc > (1 << 16))
+        return FALSE;
     bool average = d->s.stretch == HALFTONE;
     int sw = src ? src->width : 1, sh = src ? src->height : 1;
     auto tx = Taps(cx, cxSrc, xSrc, sw, flipX, average);

@@ -30,6 +30,39 @@ TEST(SurfaceLayout, RowsAreBottomUpUnlessTheHeightIsNegativeAndPaddedToFourBytes
     }
 }
 
+TEST(SurfaceLayout, HeadersThatDescribeNoSurfaceAreRefused) {
+    struct Case {
+        const char* what;
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    } cases[] = {
+        {"short header", {12, 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"no width", {40, 0, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"negative width", {40, -4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"no height", {40, 4, 0, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"2 bits", {40, 4, 4, 1, 2, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"12 bits", {40, 4, 4, 1, 12, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"run-length section", {40, 4, 4, 1, 8, BI_RLE8, 0, 0, 0, 0, 0}, {}},
+        {"fields at 24 bits", {40, 4, 4, 1, 24, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}},
+        {"empty field", {40, 4, 4, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xF800, 0, 0x1F}},
+        {"field past 16 bits", {40, 4, 4, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0x1F0000, 0x7E0, 0x1F}},
+        {"far too large", {40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {}},
+        {"too many pixels", {40, 1 << 15, -(1 << 14), 1, 8, BI_RGB, 0, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> block(40 + 1024, 0);
+        std::memcpy(block.data(), &c.h, sizeof(c.h));
+        std::memcpy(block.data() + 40, c.masks, sizeof(c.masks));
+        void* bits = reinterpret_cast<void*>(1);
+        HBITMAP b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits,
+                                     nullptr, 0);
+        EXPECT_EQ(nullptr, b) << c.what;
+        EXPECT_EQ(nullptr, bits) << c.what;
+        DeleteObject(b);
+    }
+    EXPECT_EQ(nullptr, CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0));
+}
+
 TEST(SurfaceFormat, SixteenBitsTruncateOnWriteAndReplicateBitsOnRead) {
     TestSurface s(16, 4, 1);
     struct Case {

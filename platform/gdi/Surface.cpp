@@ -6,7 +6,10 @@
 
 namespace gdi {
 
-int StrideOf(int width, int bpp) { return static_cast<int>(((static_cast<int64_t>(width) * bpp + 31) / 32) * 4); }
+int StrideOf(int width, int bpp) {
+    int64_t stride = ((static_cast<int64_t>(width) * bpp + 31) / 32) * 4;
+    return stride > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(stride);
+}
 
 static void SetMasks(Surface& s, DWORD r, DWORD g, DWORD b) {
     s.masks[0] = r;
