@@ -37,6 +37,9 @@ public:
 
 template <class Op>
 auto CDib::WithDC(Op op, decltype(op(static_cast<CDC*>(nullptr))) failure) -> decltype(failure) {
+    // An empty image has nothing to draw into (a context without it would draw
+    // into the context's own stock bitmap).
+    if (!m_hObject) return failure;
     Lock();
     decltype(failure) result = failure;
     {

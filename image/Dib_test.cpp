@@ -355,3 +355,27 @@ TEST(Dib, CreateFromPackedDibFindsThePixelsAfterTheTable) {
     EXPECT_EQ(dib.GetPixel(0, 0), kBlue);
     EXPECT_EQ(dib.GetPixel(1, 0), RGB(255, 0, 0));
 }
+
+TEST(DibDraw, SecondPathDrawsThroughTheBlit) {
+    CDib src;
+    MakeCoordinates(src, 4, 2);
+    CDib dst(24, 8, 4, DIB_NO_KEY);
+    CDibDC dc(&dst);
+    EXPECT_TRUE(src.DrawVfw(&dc, 1, 1, 0, 0, 0, 0, SRCCOPY));
+    EXPECT_TRUE(src.StretchDrawVfw(&dc, 0, 0, 8, 4, 0, 0, 0, 0, SRCCOPY));
+    EXPECT_FALSE(CDib().DrawVfw(&dc, 0, 0, 0, 0, 0, 0, SRCCOPY));
+    // Check through the context: the image is selected into it.
+    EXPECT_EQ(dc.GetPixel(0, 0), Coordinates(0, 0));
+    EXPECT_EQ(dc.GetPixel(7, 3), Coordinates(3, 1));
+}
+
+TEST(Dib, EmptyImageDrawsIntoNothing) {
+    CDib empty;
+    empty.FillSolidRect(0, 0, 1, 1, RGB(255, 255, 255));
+    EXPECT_EQ(empty.GetPixel(0, 0), CLR_INVALID);
+    // The stock bitmap of fresh memory contexts is untouched.
+    CDib dib(24, 1, 1, DIB_NO_KEY);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+    DeleteDC(dc);
+}
