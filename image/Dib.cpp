@@ -139,7 +139,15 @@ CDib::CDib(HANDLE h, COLORREF key) {
     Attach(h, key);
 }
 
-CDib::~CDib() { Release(); }
+CDib::~CDib() {
+    Release();
+    // Destroyed by its owner inside a bracket or a lock: give the lock up first.
+    if (m_dwOwnerThread.load() == CurrentThreadId()) {
+        m_nLockCount = 0;
+        m_dwOwnerThread = 0;
+        m_csLock.unlock();
+    }
+}
 
 void CDib::Init() {
     m_hObject = nullptr;

@@ -209,8 +209,7 @@ void CDib::FitFrom(CDib* src, int x, int y, int cx, int cy, DWORD rop) {
 
 void CDib::RotateFrom(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, int degrees, RECT* bounds) {
     if (!src) return;
-    Lock();
-    try {
+    WithDC([&](CDC* dc) {
         const double angle = degrees * 3.141592653589 * 0.005555555555555556;
         const double hx = cx * 0.5, hy = cy * 0.5;
         const double c = std::cos(angle), s = std::sin(angle);
@@ -248,20 +247,18 @@ void CDib::RotateFrom(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySr
                 int fx = int((sx - ix) * 255), fy = int((sy - iy) * 255);
                 if (ix + 1 < cxs) col = mix(col, src->GetPixel(xSrc + ix + 1, ySrc + iy), fx);
                 if (iy + 1 < cys) col = mix(col, src->GetPixel(xSrc + ix, ySrc + iy + 1), fy);
-                SetPixel(x + xx - x0, y + yy - y0, col);
+                dc->SetPixel(x + xx - x0, y + yy - y0, col);
             }
         }
         src->EndDraw();
         if (bounds) *bounds = RECT{x, y, x1 + x - x0 + 1, y1 + y - y0 + 1};
-    } catch (...) {
-    }
-    Unlock();
+        return 0;
+    }, 0);
 }
 
 void CDib::ShadeFrom(CDib* shade, int x, int y, int cx, int cy, int xSrc, int ySrc) {
     if (!shade) return;
-    Lock();
-    try {
+    WithDC([&](CDC* dc) {
         if (cx == 0) cx = shade->GetWidth();
         if (cy == 0) cy = shade->GetHeight();
         cx = std::min(cx, std::max(0, shade->GetWidth() - xSrc));
@@ -271,14 +268,13 @@ void CDib::ShadeFrom(CDib* shade, int x, int y, int cx, int cy, int xSrc, int yS
             for (int i = 0; i < cx; ++i) {
                 int r = GetRValue(shade->GetPixel(xSrc + i, ySrc + j));
                 if (r == 255) continue;
-                COLORREF c = GetPixel(x + i, y + j);
+                COLORREF c = dc->GetPixel(x + i, y + j);
                 if (c == CLR_INVALID) continue;
-                SetPixelV(x + i, y + j, RGB(GetRValue(c) * r / 255, GetGValue(c) * r / 255, GetBValue(c) * r / 255));
+                dc->SetPixelV(x + i, y + j, RGB(GetRValue(c) * r / 255, GetGValue(c) * r / 255, GetBValue(c) * r / 255));
             }
         shade->EndDraw();
-    } catch (...) {
-    }
-    Unlock();
+        return 0;
+    }, 0);
 }
 
 // --- icons, states, shapes, objects --------------------------------------------------
