@@ -7,7 +7,10 @@
 // (top-down for a negative height) and padded to 4 bytes; rectangles leave out
 // their right and bottom edge; LineTo leaves out its end point. Drawing into an
 // indexed surface stores the nearest entry of its own colour table. Raster
-// operations work on the stored pixel values of the destination.
+// operations work on the stored pixel values of the destination, the source first
+// turned into the destination's format through its colours (a monochrome bitmap
+// through its black and white table, not through the text and background colours).
+// 16-bit pixels are written by truncation and read back by bit replication.
 //
 // Objects may be used from any thread; one device context is used by one thread at
 // a time (the image lock sees to it). The glyph source is shared under its own lock.
@@ -491,14 +494,17 @@ int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedDC);
 int GetDeviceCaps(HDC dc, int index);
 
-// The screen: GetDC(NULL) gives a context onto it (it has no pixels here: drawing
-// onto it does nothing and reading it gives black). Windows get their contexts from
-// the provider the window layer installs; without one GetDC of a window fails.
+// The screen: GetDC(NULL) gives a context onto it. It has no pixels here: drawing
+// onto it does nothing, GetPixel gives CLR_INVALID and a blit from it gives black.
+// Windows get their contexts from the provider the window layer installs; without
+// one GetDC of a window fails.
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int GetSystemMetrics(int index);
 
+// A bitmap is selected into one context at a time (NULL otherwise). DeleteObject
+// fails for an object that a context holds, now or in a state SaveDC kept.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 BOOL DeleteObject(HGDIOBJ object);
