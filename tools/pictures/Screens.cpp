@@ -346,6 +346,10 @@ void DrawPanels(Catalog& c) {
         p.drawRect(QRect(0, 0, 3, 300));
         p.drawRect(QRect(346, 0, 3, 300));
         p.drawRect(QRect(20, 48, 309, 2));
+        // Lattice in the margins beside the card.
+        Lattice(p, QRectF(10, 56, 76, 234), 18, ground.lighter(150), 1);
+        Lattice(p, QRectF(264, 56, 76, 234), 18, ground.lighter(150), 1);
+        p.setPen(Qt::NoPen);
         p.setBrush(ground.darker(160));
         p.drawRect(QRect(94, 58, 162, 224));
         p.end();
