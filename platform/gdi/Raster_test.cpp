@@ -133,6 +133,23 @@ TEST(BitBltDepths, SrcCopyBetweenAnyTwoDepths) {
     }
 }
 
+// Pixels packed several to a byte keep their places at offsets that are not
+// byte-aligned, in both directions.
+TEST(BitBltDepths, PackedPixelsAtUnalignedOffsets) {
+    const std::vector<COLORREF> bw = {0, RGB(255, 255, 255)};
+    for (auto [sb, db] : {std::pair<int, int>{1, 4}, {4, 1}, {4, 4}, {1, 1}, {4, 8}}) {
+        SCOPED_TRACE(testing::Message() << sb << " -> " << db);
+        TestSurface src(sb, 21, 1, bw);
+        TestSurface dst(db, 21, 1, bw);
+        for (int x = 0; x < 21; ++x) SetPixel(src.dc, x, 0, (x * 7 % 5) < 2 ? RGB(255, 255, 255) : 0);
+        BitBlt(dst.dc, 5, 0, 11, 1, src.dc, 3, 0, SRCCOPY);
+        for (int x = 0; x < 21; ++x) {
+            COLORREF want = (x >= 5 && x < 16) ? src.Get(x - 2, 0) : 0;
+            EXPECT_EQ(want, dst.Get(x, 0)) << x;
+        }
+    }
+}
+
 TEST(BitBltDepths, OneBitSourceMapsThroughItsOwnTable) {
     TestSurface mono(1, 8, 1, {RGB(255, 0, 0), RGB(0, 0, 255)});
     mono.bits[0] = 0xA5;  // 1010 0101
