@@ -74,6 +74,25 @@ bool Standard888(const Surface& s) {
     return s.bpp == 24 || (s.bpp == 32 && s.masks[0] == 0xFF0000 && s.masks[1] == 0xFF00 && s.masks[2] == 0xFF);
 }
 
+// Every 5-6-5 or 5-5-5 value as 8-8-8, made once.
+const uint32_t* WideTable(const Surface& src) {
+    auto make = [](const Surface& s) {
+        std::vector<uint32_t> t(65536);
+        for (uint32_t v = 0; v < 65536; ++v) t[v] = s.ToColor(v);
+        for (auto& c : t) c = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);  // COLORREF to stored order
+        return t;
+    };
+    if (src.masks[0] == 0xF800 && src.masks[1] == 0x07E0 && src.masks[2] == 0x001F) {
+        static const std::vector<uint32_t> t = make(src);
+        return t.data();
+    }
+    if (src.masks[0] == 0x7C00 && src.masks[1] == 0x03E0 && src.masks[2] == 0x001F) {
+        static const std::vector<uint32_t> t = make(src);
+        return t.data();
+    }
+    return nullptr;
+}
+
 // Stored value of one surface to the stored value of another, through the colour.
 class Converter {
 public:
@@ -99,6 +118,7 @@ public:
                     m_lut[c * 64 + v] = static_cast<uint32_t>(byte) << (16 - 8 * c);
                 }
             }
+            m_wide = WideTable(*src);
         } else if (dst->Indexed()) {
             m_mode = Cached;
             std::fill(std::begin(m_keys), std::end(m_keys), 0xFFFFFFFFu);
@@ -121,6 +141,10 @@ public:
                 for (int i = 0; i < n; ++i) v[i] &= 0xFFFFFF;
                 return;
             case Fields: {
+                if (m_wide) {
+                    for (int i = 0; i < n; ++i) v[i] = m_wide[v[i] & 0xFFFF];
+                    return;
+                }
                 const int s0 = m_src->shift[0], s1 = m_src->shift[1], s2 = m_src->shift[2];
                 const uint32_t m0 = (1u << m_src->width3[0]) - 1, m1 = (1u << m_src->width3[1]) - 1,
                                m2 = (1u << m_src->width3[2]) - 1;
@@ -153,6 +177,7 @@ private:
     const Surface* m_dst;
     Mode m_mode = Direct;
     uint32_t m_black = 0;
+    const uint32_t* m_wide = nullptr;  // whole 16-bit values to 8-8-8, for the usual layouts
     uint32_t m_lut[256];
     uint32_t m_keys[4096];
     uint32_t m_values[4096];
