@@ -535,6 +535,14 @@ int DrawTextA(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
     Layout l;
     if (!Prepare(dc, l)) return 0;
     const TEXTMETRICA& tm = l.face->tm;
+    if (length == 0) {
+        // Nothing to draw; a single line still measures one line high.
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left;
+            rect->bottom = rect->top + ((format & DT_SINGLELINE) ? tm.tmHeight : 0);
+        }
+        return 0;
+    }
     // Prefix characters: "&x" underlines x, "&&" is one "&".
     std::string shown;
     long underline = -1;

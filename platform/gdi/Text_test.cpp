@@ -188,6 +188,7 @@ TEST(TextLayout, MeasuresWrapsAndAligns) {
         {"ab\r\ncd\nef", 200, 0, 16, 3},
         {"&File", 200, DT_SINGLELINE, 32, 1},          // the prefix mark takes no room
         {"&File", 200, DT_SINGLELINE | DT_NOPREFIX, 40, 1},
+        {"", 200, DT_WORDBREAK, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
