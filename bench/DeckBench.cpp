@@ -40,9 +40,10 @@ BenchFiles& Files() {
 class SilentCardReader : public CPoemReader {
 public:
     ~SilentCardReader() override { StopReader(); }
+    BOOL speaks = TRUE;
 
 protected:
-    BOOL ReaderSpeaks() override { return TRUE; }
+    BOOL ReaderSpeaks() override { return speaks; }
     BOOL ReaderGraphic() override { return FALSE; }
     void ReaderLoadVoice(CSound* voice, const CString&) override {
         voice->Load(nullptr, CString(Files().relative.c_str()), 0);
@@ -87,6 +88,24 @@ void BM_LoadAndDecodeVerse(benchmark::State& state) {
     ReleaseDirectSound();
 }
 BENCHMARK(BM_LoadAndDecodeVerse)->Unit(benchmark::kMillisecond);
+
+// Both verses' reveal with the voice off, from the upper voice's load to done;
+// the pacing is fixed (159 x 25 ms, 106 x 45 ms: 8745 ms nominal).
+void BM_WholeRevealVoiceOff(benchmark::State& state) {
+    Files();
+    SilentCardReader reader;
+    reader.speaks = FALSE;
+    reader.StartReader();
+    for (auto _ : state) {
+        reader.RequestReading(1, 1);
+        while (!reader.IsPlaying()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        auto start = std::chrono::steady_clock::now();
+        while (!reader.IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    reader.StopReader();
+}
+BENCHMARK(BM_WholeRevealVoiceOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -204,13 +204,16 @@ bool CPoemReader::ReaderStopping() const {
 }
 
 bool CPoemReader::ReaderSleep(int ms) {
-    while (ms > 0) {
+    // Against the clock, so that the slices' overshoot does not add up.
+    const DWORD start = GetTickCount();
+    const DWORD total = ms > 0 ? static_cast<DWORD>(ms) : 0;
+    for (;;) {
         if (ReaderStopping()) return false;
-        int slice = ms < 10 ? ms : 10;
-        Sleep(slice);
-        ms -= slice;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= total) return true;
+        DWORD left = total - elapsed;
+        Sleep(left < 10 ? left : 10);
     }
-    return !ReaderStopping();
 }
 
 bool CPoemReader::HoldWhilePaused(CSound* voice) {
