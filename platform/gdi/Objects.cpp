@@ -309,6 +309,9 @@ int ReleaseDC(HWND window, HDC h) {
 int GetSystemMetrics(int index) {
     if (index == SM_CXSCREEN) return g_screenWidth;
     if (index == SM_CYSCREEN) return g_screenHeight;
+    // Icon and cursor sizes: SM_CXICON, SM_CYICON, SM_CXCURSOR, SM_CYCURSOR; the small icon.
+    if (index >= 11 && index <= 14) return 32;
+    if (index == 49 || index == 50) return 16;
     return 0;
 }
 
