@@ -1,0 +1,81 @@
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include "platform/text/Cp932.h"
+#include "platform/ui/WndInternal.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+int g_exitCode = 0;
+bool g_quit = false;
+CString g_commandLine;
+}  // namespace
+
+CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+int CWinApp::ExitInstance() { return g_exitCode; }
+
+int CWinApp::Run() {
+    while (!g_quit && m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return ExitInstance();
+}
+
+void CWinApp::BeginWaitCursor() {
+    if (m_nWaitCursor++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CWinApp::EndWaitCursor() {
+    if (m_nWaitCursor > 0 && --m_nWaitCursor == 0) QApplication::restoreOverrideCursor();
+}
+
+void CWinApp::RestoreWaitCursor() {
+    if (m_nWaitCursor > 0) QApplication::changeOverrideCursor(Qt::WaitCursor);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+void AfxEnableControlContainer() {}
+LPCTSTR GetCommandLine() { return g_commandLine; }
+
+void PostQuitMessage(int exitCode) {
+    g_exitCode = exitCode;
+    g_quit = true;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    ui::PrepareQtEnvironment();
+    QApplication qapp(argc, argv);
+    ui::InitializeUiThread();
+    ui::InitializeWindowLayer();
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    // Arguments arrive in the locale's UTF-8; the game sees code page 932.
+    CString path;
+    {
+        std::string cp;
+        path = argc > 0 && cp932::FromUtf8(argv[0], std::strlen(argv[0]), cp) ? CString(cp) : CString();
+    }
+    app->m_arguments.clear();
+    CString args;
+    for (int i = 1; i < argc; ++i) {
+        std::string cp;
+        if (!cp932::FromUtf8(argv[i], std::strlen(argv[i]), cp)) continue;
+        app->m_arguments.push_back(CString(cp));
+        if (!args.IsEmpty()) args += " ";
+        args += cp.c_str();
+    }
+    app->m_cmdLine = args;
+    app->m_lpCmdLine = app->m_cmdLine;
+    g_commandLine = "\"" + path + "\"";
+    if (!args.IsEmpty()) g_commandLine += " " + args;
+    int code;
+    if (!app->InitInstance()) code = app->ExitInstance();
+    else code = app->Run();
+    return code;
+}
