@@ -46,8 +46,11 @@ Bytes Dib8(int w, int h, const Bytes& pixels, uint32_t compression = BI_RGB) {
 const Bytes kRows = {5, 1, 2, 5, 3, 5, 4, 6};
 const Bytes kRle = {1, 5, 1, 1, 1, 2, 1, 5, 0, 0, 0, 4, 3, 5, 4, 6, 0, 1};
 
+const Bytes kRowsTopDown = {3, 5, 4, 6, 5, 1, 2, 5};
+
 Bytes g_plain = Dib8(4, 2, kRows);
 Bytes g_rle = Dib8(4, 2, kRle, BI_RLE8);
+Bytes g_topDown = Dib8(4, -2, kRowsTopDown);
 
 class DibFileTest : public TestFolder {
 protected:
@@ -56,13 +59,14 @@ protected:
         ResetResourceTablesForTest();
         table_[0] = {"BITMAP", 150, g_plain.data(), g_plain.size()};
         table_[1] = {"BITMAP", 151, g_rle.data(), g_rle.size()};
-        RegisterResourceData(table_, 2);
+        table_[2] = {"BITMAP", 152, g_topDown.data(), g_topDown.size()};
+        RegisterResourceData(table_, 3);
     }
     void TearDown() override {
         ResetResourceTablesForTest();
         TestFolder::TearDown();
     }
-    ResDataEntry table_[2];
+    ResDataEntry table_[3];
 };
 
 void ExpectSpritePixels(CDib& dib, bool masked) {
@@ -76,8 +80,8 @@ void ExpectSpritePixels(CDib& dib, bool masked) {
 
 }  // namespace
 
-TEST_F(DibFileTest, BitmapResourcesPlainAndRunLength) {
-    for (UINT id : {150u, 151u}) {
+TEST_F(DibFileTest, BitmapResourcesPlainRunLengthAndTopDown) {
+    for (UINT id : {150u, 151u, 152u}) {
         SCOPED_TRACE(id);
         CDib dib;
         ASSERT_TRUE(dib.LoadBitmap(nullptr, id, DIB_NO_KEY));

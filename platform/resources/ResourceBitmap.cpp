@@ -24,6 +24,9 @@ HBITMAP CreateDibSectionFromPackedDib(const BYTE* dib, size_t size, size_t bitsO
         h->biCompression = BI_RGB;
         h->biSizeImage = 0;
     }
+    // Always a bottom-up section: whoever walks its memory finds the rows in
+    // the order the header of a bottom-up DIB promises.
+    h->biHeight = l.height;
 
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
@@ -39,6 +42,10 @@ HBITMAP CreateDibSectionFromPackedDib(const BYTE* dib, size_t size, size_t bitsO
         std::memset(bits, 0, rowsBytes);
         // A stream that ends early keeps what it drew, as GDI does.
         DecodeRle8(dib + l.bitsOffset, l.bitsSize, l.width, l.height, static_cast<BYTE*>(bits), l.stride);
+    } else if (l.topDown) {
+        for (int y = 0; y < l.height; ++y)
+            std::memcpy(static_cast<BYTE*>(bits) + l.stride * size_t(l.height - 1 - y),
+                        dib + l.bitsOffset + l.stride * size_t(y), l.stride);
     } else {
         std::memcpy(bits, dib + l.bitsOffset, rowsBytes);
     }
