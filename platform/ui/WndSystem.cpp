@@ -491,9 +491,9 @@ COLORREF GetSysColor(int index) {
 
 HBRUSH GetSysColorBrush(int index) {
     static std::mutex m;
-    static std::map<int, HBRUSH> brushes;
+    static auto* brushes = new std::map<int, HBRUSH>;  // system brushes live to the end
     std::lock_guard<std::mutex> lock(m);
-    HBRUSH& b = brushes[index];
+    HBRUSH& b = (*brushes)[index];
     if (!b) b = CreateSolidBrush(GetSysColor(index));
     return b;
 }
@@ -556,10 +556,10 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
     UINT id = ResourceId(name);
     if (!id) return nullptr;
     static std::mutex m;
-    static std::map<UINT, HICON> loaded;  // shared icons, as the system's are
+    static auto* loaded = new std::map<UINT, HICON>;  // shared icons, as the system's are
     std::lock_guard<std::mutex> lock(m);
-    auto it = loaded.find(id);
-    if (it != loaded.end()) return it->second;
+    auto it = loaded->find(id);
+    if (it != loaded->end()) return it->second;
     QImage img;
     if (id == 32512) {
         img = QImage(32, 32, QImage::Format_ARGB32);
@@ -568,7 +568,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
         img = ImageFromIconBytes(FindResourceEntry("ICON", id));
     }
     HICON icon = IconFromImage(img);
-    if (icon) loaded[id] = icon;
+    if (icon) (*loaded)[id] = icon;
     return icon;
 }
 
