@@ -596,6 +596,22 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_GETFONT: return reinterpret_cast<LRESULT>(m_pImpl->font);
+        case BM_SETSTYLE:
+            // Only the type changes; alignment and the other bits stay.
+            m_dwStyle = (m_dwStyle & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+            if (lParam && m_pWidget) m_pWidget->update();
+            return 0;
+        case BM_GETCHECK:
+            if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget))
+                return b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+            return 0;
+        case BM_SETCHECK:
+            if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget))
+                if (b->isCheckable()) b->setChecked(wParam == BST_CHECKED);
+            return 0;
+        case BM_CLICK:
+            if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget)) b->click();
+            return 0;
         case WM_SETICON: {
             HICON old = wParam == ICON_BIG ? m_pImpl->iconBig : m_pImpl->iconSmall;
             HICON icon = reinterpret_cast<HICON>(lParam);
