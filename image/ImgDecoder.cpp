@@ -94,18 +94,48 @@ void CLzwDecoder::GetCodeString(int code) {
 namespace {
 
 // Codes are packed least-significant bit first; bits beyond the data read as 0.
-inline int PeekCode(const BYTE* data, uint32_t length, uint64_t bitPos, int width) {
-    uint64_t byte = bitPos >> 3;
-    uint32_t v;
-    if (byte + 2 < length) {
-        v = uint32_t(data[byte]) | (uint32_t(data[byte + 1]) << 8) | (uint32_t(data[byte + 2]) << 16);
-    } else {
-        v = 0;
-        for (int k = 0; k < 3; ++k)
-            if (byte + k < length) v |= uint32_t(data[byte + k]) << (8 * k);
+// The reader keeps up to 64 bits at hand; bits above the count it keeps are the
+// stream's next bits too, so a later refill only puts the same bits in again.
+class CodeReader {
+public:
+    CodeReader(const BYTE* data, uint32_t length) : m_data(data), m_length(length) {}
+
+    int Read(int width) {
+        if (m_bits < width) Refill(width);
+        const int code = int(m_acc & ((uint64_t(1) << width) - 1));
+        m_acc >>= width;
+        m_bits -= width;
+        m_pos += uint64_t(width);
+        return code;
     }
-    return int((v >> (bitPos & 7)) & ((1u << width) - 1));
-}
+    // Bit position after the last code read.
+    uint64_t Position() const { return m_pos; }
+
+private:
+    void Refill(int width) {
+        if (m_next + 8 <= m_length) {
+            uint64_t v = 0;
+            for (int k = 0; k < 8; ++k) v |= uint64_t(m_data[m_next + k]) << (8 * k);
+            m_acc |= v << m_bits;
+            const int take = (63 - m_bits) >> 3;
+            m_next += uint32_t(take);
+            m_bits += 8 * take;
+            return;
+        }
+        while (m_bits < width) {
+            if (m_next < m_length) m_acc |= uint64_t(m_data[m_next]) << m_bits;
+            ++m_next;
+            m_bits += 8;
+        }
+    }
+
+    const BYTE* m_data;
+    uint32_t m_length;
+    uint64_t m_acc = 0;
+    int m_bits = 0;
+    uint64_t m_next = 0;
+    uint64_t m_pos = 0;
+};
 
 }  // namespace
 
@@ -114,39 +144,62 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
     int width = minCodeSize + 1;
-    uint64_t pos = 0;
+    CodeReader reader(data, length);
 
     // Reads the next code; true when it is the end code. Running out of data
     // before any other code throws.
     auto next = [&](int& code) {
-        code = PeekCode(data, length, pos, width);
-        pos += uint64_t(width);
+        code = reader.Read(width);
         if (code == end) return true;
-        if ((pos >> 3) > length) throw int(kLzwDataExhausted);
+        if ((reader.Position() >> 3) > length) throw int(kLzwDataExhausted);
         return false;
     };
+
+    // The output is written through locals (the buffer's own fields would be
+    // read again after every byte stored) and its length handed back on the way out.
+    BYTE* base = out.GetData();
+    uint32_t used = out.GetLength();
+    uint32_t room = out.GetCapacity();
+    struct LengthBack {
+        CByteBuffer& out;
+        const uint32_t& used;
+        ~LengthBack() { out.SetLength(used); }
+    } lengthBack{out, used};
+    auto ensure = [&](uint32_t n) {
+        if (used + n >= room) {
+            out.SetLength(used);
+            out.Reserve(used + n);
+            base = out.GetData();
+            room = out.GetCapacity();
+        }
+    };
+
     // Every defined code above the roots names a run of bytes that is already
     // in the output: the string of its prefix followed by one byte. It is
     // copied forward byte by byte, which also covers the run that ends in the
     // byte being written (a code that is defined as it is read).
     uint32_t prevAt = 0;
     auto emit = [&](int code) {
-        const uint32_t at = out.GetLength();
+        const uint32_t at = used;
         if (code < clear) {
-            out.Push(BYTE(code));
+            ensure(1);
+            base[used++] = BYTE(code);
         } else if (d.IsDefined(code)) {
             const uint32_t n = d.m_length[code];
             const uint32_t from = d.m_position[code];
-            BYTE* dst = out.Extend(n);
-            const BYTE* src = out.GetData() + from;
-            if (from + n <= at && n > 16) {
+            ensure(n);
+            BYTE* dst = base + used;
+            const BYTE* src = base + from;
+            if (n > 16 && from + n <= at) {
                 std::memcpy(dst, src, n);
             } else {
                 for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
             }
+            used += n;
         } else {
             // An undefined code right after a clear: its entry's one byte.
-            out.Push(d.m_table[code].suffix);
+            ensure(1);
+            base[used++] = d.m_table[code].suffix;
         }
         return at;
     };
@@ -175,12 +228,13 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
             if (code == clear) break;
             if (d.IsDefined(code)) {
                 const uint32_t at = emit(code);
-                LzwCodeEntry& e = d.m_table[d.m_nNextFree];
+                const int entry = d.m_nNextFree;
+                LzwCodeEntry& e = d.m_table[entry];
                 e.suffix = d.m_table[code].first;
                 e.first = d.m_table[prev].first;
                 e.prefix = prev;
-                define(d.m_nNextFree, prev);
-                ++d.m_nNextFree;
+                define(entry, prev);
+                d.m_nNextFree = entry + 1;
                 prevAt = at;
             } else {
                 // The standard case code == next free, and also a code above it:

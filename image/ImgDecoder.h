@@ -26,6 +26,8 @@ public:
     virtual uint32_t GetLength() const { return m_nLength; }
 
     uint32_t GetCapacity() const { return m_nCapacity; }
+    // For a writer that filled the block itself; n must lie within the capacity.
+    void SetLength(uint32_t n) { m_nLength = n <= m_nCapacity ? n : m_nCapacity; }
     void SetGrowth(uint32_t growth) { m_nGrowth = growth; }
 
     void Reserve(uint32_t n);
