@@ -1,0 +1,44 @@
+// The main window's rules that need no window: its size on a screen, the view's
+// auto-scroll, the routing of its commands and the command-line switch.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/windef.h"
+#include "platform/text/CString.h"
+
+// Commands between the card games, the navigator and the main window.
+#ifndef ID_NAVI_SHOWN
+#define ID_NAVI_SHOWN 1200
+#define ID_NAVI_RESET 1300
+#define ID_NAVI_TAKEN 1400
+#endif
+
+enum { MAIN_CLIENT_WIDTH = 984, MAIN_CLIENT_HEIGHT = 628, VIEW_WIDTH = 980, VIEW_HEIGHT = 600 };
+
+struct MainWindowPlacement {
+    bool moved;       // to the screen's top-left corner
+    RECT window;      // screen coordinates
+    int clientWidth;
+    int clientHeight;
+    int shortX;       // how far the client area falls short of 984 × 628
+    int shortY;
+};
+
+// The sizing rule: the window at `window` with a client area of clientWidth ×
+// clientHeight gets a 984 × 628 client area, or the work area when that does not
+// fit, an axis that then exceeds the design size cut to 980 / 626.
+MainWindowPlacement PlaceMainWindow(const RECT& window, int clientWidth, int clientHeight, const RECT& workArea);
+
+// One auto-scroll step for the mouse at (x, y) of the view: the new view offsets,
+// false when they stay.
+bool AutoScrollStep(int x, int y, int viewX, int viewY, int shortX, int shortY, int width, int height, int& newX,
+                    int& newY);
+
+// What the main window does with a WM_COMMAND, by its whole wParam.
+enum MainCommandRoute { ROUTE_NAVI_SHOWN, ROUTE_TO_NAVIGATOR, ROUTE_OTHER };
+MainCommandRoute RouteMainCommand(WPARAM wParam);
+
+// Whether the arguments (not the program's own path) ask for the image-cache
+// build: "/REGIST" in any letter case anywhere inside an argument.
+bool HasRegistSwitch(const std::vector<CString>& arguments);
