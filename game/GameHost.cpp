@@ -1,0 +1,503 @@
+#include "game/GameHost.h"
+
+#include <algorithm>
+
+#include "game/AnswerBox.h"
+#include "game/Scene.h"
+#include "game/TitleScene.h"
+#include "platform/crt/Crt.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Wnd.h"
+#include "util/Registry.h"
+
+std::atomic<void*> g_hGameThread{nullptr};
+int g_nImageDepth = 8;
+
+namespace {
+
+const char kOptionsKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
+
+const char* const kSoundFiles[CGameHost::kSoundCount] = {
+    "Data\\Sound01.mp3", "Data\\Sound02.mp3", "Data\\Sound03.mp3", "Data\\Sound04.mp3",
+    "Data\\Sound05.mp3", "Data\\Sound06.mp3", "Data\\Sound07.mp3", "Data\\Sound08.mp3",
+    "Data\\Sound09.mp3", "Data\\Sound10.mp3", "Data\\Sound11.mp3", "Data\\Sound12.mp3",
+    "Data\\Sound13.mp3", "Data\\Sound14.mp3", "Data\\Sound15.mp3", "Data\\Sound18.wav",
+};
+
+void ReadOption(CRegistry& reg, const char* name, std::atomic<BOOL>& option) {
+    BOOL value = option.load();
+    if (reg.ReadBool(CString(""), CString(name), &value)) option = value;
+}
+
+bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+void FreeRegion(HitRegion& r) {
+    r.code = 0;
+    r.group = 0;
+    r.enabled = 1;
+}
+
+}  // namespace
+
+CGameHost::CGameHost() : m_alive(std::make_shared<std::atomic<bool>>(true)) {
+    for (auto& m : m_anMarkerRegion) m = -1;
+    for (auto& r : m_aRegion) {
+        r.rect = RECT{0, 0, 0, 0};
+        FreeRegion(r);
+    }
+    m_pOwnAnswerBox = std::make_unique<CUnshownAnswerBox>();
+    m_pAnswerBox = m_pOwnAnswerBox.get();
+    CRegistry reg{CString(kOptionsKey)};
+    ReadOption(reg, "bSpeek", m_bSpeek);
+    ReadOption(reg, "bGraphic", m_bGraphic);
+    ReadOption(reg, "bMusic", m_bMusic);
+    ReadOption(reg, "bHarai", m_bHarai);
+}
+
+CGameHost::~CGameHost() {
+    m_alive->store(false);
+    m_bActive = 0;
+    if (m_pGameThread && m_pGameThread->joinable()) {
+        // The owner should have ended it; never leave a thread running on a dead host.
+        crt::RequestStop();
+        m_pGameThread->join();
+    }
+    FreeSavedUnder();
+    delete m_pScene;
+    m_pScene = nullptr;
+    for (auto& s : m_sound) s.Close();
+}
+
+int CGameHost::PollInput(int mask, int elapsedMs) { return m_pScene ? m_pScene->PollInput(mask, elapsedMs) : 0; }
+
+void CGameHost::OnMusicChanged(BOOL on) {
+    if (m_pScene) m_pScene->OnMusicChanged(on);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+UINT CGameHost::Init(CWnd* view, int width, int height) {
+    crt::srand(static_cast<unsigned>(crt::time(nullptr)));
+    m_pView = view;
+    InitResources(width, height);
+    if (!m_pView || !m_pView->GetSafeHwnd()) return 0;
+    return static_cast<UINT>(ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500));
+}
+
+void CGameHost::InitResources(int width, int height) {
+    m_nWidth = width;
+    m_nHeight = height;
+    HINSTANCE inst = AfxGetResourceHandle();
+    for (int id : {139, 250, 249}) {
+        m_hHandCursor = LoadCursor(inst, MAKEINTRESOURCE(id));
+        if (m_hHandCursor) break;
+    }
+    if (!m_hHandCursor) m_hHandCursor = LoadCursor(nullptr, IDC_UPARROW);
+    m_hArrowCursor = LoadCursor(nullptr, IDC_ARROW);
+
+    ClearHitRegions();
+    for (int i = 0; i < kSoundCount; ++i) m_sound[i].Load(m_pView, CString(kSoundFiles[i]), 0);
+
+    HDC screen = ::GetDC(nullptr);
+    int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    if (dpi <= 0) dpi = 96;
+    m_font12.CreatePointFont(MulDiv(120, 96, dpi), "ＭＳ 明朝");
+    m_font9.CreatePointFont(MulDiv(90, 96, dpi), "ＭＳ 明朝");
+
+    CDib sheet(inst, 158, DIB_NO_KEY);
+    for (int i = 0; i < 4; ++i) {
+        m_dibMarker[i].CreateBlank(g_nImageDepth, 32, 32, DIB_NO_KEY);
+        if (sheet.IsValid()) m_dibMarker[i].DrawFrom(&sheet, 0, 0, 32, 32, 32 * i, 0);
+        m_dibMarker[i].SetTransparentColor(RGB(255, 0, 255));
+    }
+
+    m_dibBackBuffer.CreateBlank(24, width, height, DIB_NO_KEY);
+    m_dibSecondScreen.CreateBlank(24, width, height, DIB_NO_KEY);
+
+    FreeSavedUnder();
+    SetPalette(DefaultPalette);
+    for (auto& m : m_anMarkerRegion) m = -1;
+
+    delete m_pScene;
+    m_pScene = new CTitleScene(this);
+    m_bActive = 1;
+}
+
+void CGameHost::StartGameThread() {
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    if (m_bThreadRunning) return;
+    if (m_pGameThread && m_pGameThread->joinable()) m_pGameThread->join();
+    m_bThreadRunning = true;
+    m_pGameThread = std::make_unique<std::thread>(GameThreadProc, this);
+    g_hGameThread = m_pGameThread.get();
+}
+
+void CGameHost::EndGameThread() {
+    std::unique_ptr<std::thread> thread;
+    {
+        std::lock_guard<std::mutex> lock(m_threadMutex);
+        thread = std::move(m_pGameThread);
+    }
+    if (thread && thread->joinable()) thread->join();
+}
+
+void CGameHost::GameThreadProc(CGameHost* host) {
+    try {
+        if (host->m_pScene) host->m_pScene->Run();
+    } catch (const CSceneStop&) {
+        // The program is stopping.
+    } catch (...) {
+        // Stopped, not closed: the reader or voice thread may still be playing
+        // one of them, and the host stays usable.
+        host->StopSound(0);
+    }
+    host->m_bThreadRunning = false;
+    g_hGameThread = nullptr;
+}
+
+void CGameHost::Stop() {
+    if (m_pScene) m_pScene->OnStop();
+    m_bActive = 0;
+    FreeSavedUnder();
+    if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+}
+
+void CGameHost::Shutdown() {
+    Stop();
+    m_bActive = 0;
+    if (m_bThreadRunning) crt::RequestStop();
+    EndGameThread();
+    for (auto& s : m_sound) s.Close();
+    ::Sleep(1000);
+    if (m_pScene) m_pScene->Finish();
+    delete m_pScene;
+    m_pScene = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void CGameHost::OnLButtonDown(UINT flags, int x, int y) {
+    if (!m_bActive || !m_pScene) return;
+    m_pScene->OnMouseDown(flags, x, y);
+}
+
+void CGameHost::OnLButtonUp(UINT flags, int x, int y) {
+    if (!m_bActive || !m_pScene) return;
+    HitTest(x, y);
+    m_pScene->OnMouseUp(flags, x, y);
+}
+
+void CGameHost::OnMouseMove(UINT flags, int x, int y) {
+    if (!m_bActive || !m_pScene) return;
+    crt::rand();
+    m_pScene->OnMouseMove(flags, x, y);
+}
+
+void CGameHost::OnRButtonDown(UINT flags, int x, int y) {
+    if (!m_bActive || !m_pScene) return;
+    m_pScene->OnRButtonDown(flags, x, y);
+}
+
+void CGameHost::OnRButtonUp(UINT flags, int x, int y) {
+    if (!m_bActive || !m_pScene) return;
+    HitTest(x, y);
+    m_pScene->OnRButtonUp(flags, x, y);
+}
+
+void CGameHost::OnKeyDown(UINT vk, UINT repeat, LPARAM lParam) {
+    if (!m_bActive || !m_pScene) return;
+    m_pScene->OnKeyDown(vk, repeat, lParam);
+}
+
+void CGameHost::OnTimer(UINT_PTR id) {
+    if (!m_bActive || !m_pScene) return;
+    if (id == IDT_BLINK) {
+        std::lock_guard<std::recursive_mutex> lock(m_markerMutex);
+        bool any = false;
+        for (int i = 0; i < 4; ++i) {
+            if (m_anMarkerRegion[i] < 0) continue;
+            any = true;
+            POINT p = m_ptMarker[i];
+            if (m_bBlinkOn)
+                DrawDibOnScreen(&m_dibMarker[i], p.x, p.y, 32, 32, 0, 0);
+            else
+                CopyToView(p.x, p.y, 32, 32);
+        }
+        if (any) m_bBlinkOn = !m_bBlinkOn;
+    }
+    m_pScene->OnTimer(static_cast<UINT>(id));
+}
+
+void CGameHost::OnWindowMessage(UINT message, WPARAM, LPARAM) {
+    if (!m_bActive || !m_pScene) return;
+    if (message == WM_ANSWER_CHANGED) m_pScene->OnAppMessage();
+}
+
+void CGameHost::Repaint() {
+    if (m_bActive && g_hGameThread.load()) FlushScreen();
+}
+
+void CGameHost::SetMusic(BOOL on) {
+    m_bMusic = on;
+    OnMusicChanged(on);
+}
+
+int CGameHost::OnSoundNotify(int, int) { return 0; }
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+void CGameHost::PlaySound(int n, int mode) {
+    if (n < 1 || n > kSoundCount) return;
+    m_bKeepWaiting = 1;
+    CSound& s = m_sound[n - 1];
+    s.Stop();
+    s.Play(mode, nullptr);
+}
+
+void CGameHost::StopSound(int n) {
+    if (n == 0) {
+        for (auto& s : m_sound) s.Stop();
+    } else if (n >= 1 && n <= kSoundCount) {
+        m_sound[n - 1].Stop();
+    }
+}
+
+void CGameHost::PlaySoundAndWait(int n) {
+    if (n < 1 || n > kSoundCount) return;
+    CSound& s = m_sound[n - 1];
+    m_bKeepWaiting = 1;
+    while (m_bKeepWaiting && s.IsPlaying() && !crt::IsStopRequested()) ::Sleep(10);
+    s.Stop();
+    m_bKeepWaiting = 0;
+    if (crt::IsStopRequested()) throw CSceneStop();
+}
+
+// ---------------------------------------------------------------------------
+// Hit regions
+
+int CGameHost::AddHitRegion(int x, int y, int w, int h, int code, int group) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (int i = 0; i < kRegionCount; ++i) {
+        HitRegion& r = m_aRegion[i];
+        if (r.group != 0) continue;
+        r.rect = RECT{x, y, x + w - 1, y + h - 1};
+        r.code = code;
+        r.group = group;
+        r.enabled = 1;
+        return i;
+    }
+    return -1;
+}
+
+void CGameHost::RemoveHitRegionsByCode(int code) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (auto& r : m_aRegion)
+        if (r.group != 0 && r.code == code) FreeRegion(r);
+}
+
+void CGameHost::RemoveHitRegionsByGroup(int group) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (auto& r : m_aRegion)
+        if (r.group != 0 && (group == 256 || r.group == group)) FreeRegion(r);
+}
+
+void CGameHost::EnableHitRegions(int group, BOOL enabled) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (auto& r : m_aRegion)
+        if (r.group != 0 && (group == 256 || r.group == group)) r.enabled = enabled;
+}
+
+void CGameHost::ReleaseHitRegion(int code) {
+    if (code != 0)
+        RemoveHitRegionsByCode(code);
+    else
+        RemoveHitRegionsByGroup(512);
+}
+
+void CGameHost::ClearHitRegions() {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (auto& r : m_aRegion) FreeRegion(r);
+}
+
+HitRegion CGameHost::GetHitRegion(int index) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    if (index < 0 || index >= kRegionCount) return HitRegion{{0, 0, 0, 0}, 0, 0, 1};
+    return m_aRegion[index];
+}
+
+int CGameHost::HitTest(int x, int y) {
+    bool hit = false;
+    {
+        std::lock_guard<std::mutex> lock(m_regionMutex);
+        for (const auto& r : m_aRegion) {
+            if (r.group == 0 || !r.enabled || !Contains(r.rect, x, y)) continue;
+            m_last = LastHit{r.rect, r.code, r.group};
+            hit = true;
+            break;
+        }
+    }
+    if (hit) PlaySound(8, 0);
+    return -1;
+}
+
+BOOL CGameHost::IsOverHitRegion(int x, int y) {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    for (const auto& r : m_aRegion)
+        if (r.group != 0 && r.enabled && Contains(r.rect, x, y)) return TRUE;
+    return FALSE;
+}
+
+CGameHost::LastHit CGameHost::ReadLastHit() {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    return m_last;
+}
+
+void CGameHost::ClearLastHit() {
+    std::lock_guard<std::mutex> lock(m_regionMutex);
+    m_last.code = 0;
+    m_last.group = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Waits
+
+int CGameHost::Wait(unsigned ms) {
+    m_bKeepWaiting = 1;
+    struct Clear {
+        std::atomic<BOOL>& flag;
+        ~Clear() { flag = 0; }
+    } clear{m_bKeepWaiting};
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        hook = m_sliceHook;
+    }
+    while (ms > 0) {
+        if (crt::IsStopRequested()) throw CSceneStop();
+        if (hook) hook();
+        unsigned slice = std::min(ms, 100u);
+        ::Sleep(slice);
+        ms -= slice;
+    }
+    if (crt::IsStopRequested()) throw CSceneStop();
+    return 0;
+}
+
+int CGameHost::WaitInput(int mask, unsigned timeoutMs) {
+    m_bWaitingInput = 1;
+    RecomputeCursor();
+    ClearLastHit();
+    ++m_nInputWaits;
+    struct End {
+        CGameHost* host;
+        ~End() {
+            host->m_bWaitingInput = 0;
+            host->RecomputeCursor();
+        }
+    } end{this};
+    int elapsed = 0;
+    for (;;) {
+        crt::rand();
+        Wait(50);
+        elapsed += 50;
+        int r = 0;
+        try {
+            r = PollInput(mask, elapsed);
+        } catch (const CSceneStop&) {
+            throw;
+        } catch (...) {
+            return 0;
+        }
+        if (r != 0) return r;
+        LastHit last = ReadLastHit();
+        if (last.group & mask) return last.code;
+        if (timeoutMs != 0) {
+            if (timeoutMs <= 50) return 0;
+            timeoutMs -= 50;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+void CGameHost::SetCursorPosSource(std::function<BOOL(POINT*)> source) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_cursorPos = std::move(source);
+}
+
+void CGameHost::SetWaitSliceHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_sliceHook = std::move(hook);
+}
+
+void CGameHost::ChooseCursorAt(BOOL over, POINT p) {
+    bool hand = false;
+    if (over && m_bWaitingInput)
+        hand = IsOverHitRegion(p.x, p.y) || (m_pScene && m_pScene->WantsHandCursor(p.x, p.y));
+    ui::SetCursor(hand ? m_hHandCursor : m_hArrowCursor);
+}
+
+BOOL CGameHost::OnSetCursor(CWnd*, UINT hitTest, UINT) {
+    if (!m_bActive) return FALSE;
+    POINT p{0, 0};
+    BOOL over = FALSE;
+    if (hitTest == HTCLIENT) {
+        std::function<BOOL(POINT*)> source;
+        {
+            std::lock_guard<std::mutex> lock(m_seamMutex);
+            source = m_cursorPos;
+        }
+        if (source) {
+            over = source(&p);
+        } else if (m_pView && m_pView->GetSafeHwnd() && ::GetCursorPos(&p)) {
+            m_pView->ScreenToClient(&p);
+            over = TRUE;
+        }
+    }
+    ChooseCursorAt(over, p);
+    return TRUE;
+}
+
+// The pointer is never moved to provoke a cursor message: the UI thread works the
+// cursor out again where the pointer is, if it is over the view.
+void CGameHost::RecomputeCursor() {
+    std::weak_ptr<std::atomic<bool>> alive = m_alive;
+    ui::Post([this, alive] {
+        auto a = alive.lock();
+        if (!a || !a->load() || !m_bActive || !m_pView || !m_pView->GetSafeHwnd()) return;
+        std::function<BOOL(POINT*)> source;
+        {
+            std::lock_guard<std::mutex> lock(m_seamMutex);
+            source = m_cursorPos;
+        }
+        POINT p{0, 0};
+        BOOL over = FALSE;
+        if (source) {
+            over = source(&p);
+        } else if (::GetCursorPos(&p)) {
+            m_pView->ScreenToClient(&p);
+            RECT rc;
+            m_pView->GetClientRect(&rc);
+            over = Contains(rc, p.x, p.y);
+        }
+        if (over) ChooseCursorAt(over, p);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Navigator
+
+void CGameHost::NavigatorResetAll() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        ui::PostMessage(m_pMainWnd->GetSafeHwnd(), WM_COMMAND, ID_NAVI_RESET, 0);
+}
+
+void CGameHost::NavigatorMarkTaken(int poem) {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        ui::PostMessage(m_pMainWnd->GetSafeHwnd(), WM_COMMAND, ID_NAVI_TAKEN, poem);
+}

@@ -1,0 +1,107 @@
+// The blinking markers, the information panel and the curtain.
+#include "game/GameHost.h"
+#include "image/ImageCache.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+const int kMarkerCode[4] = {0x8000, 0x4000, 0x2000, 0x1000};
+
+int MarkerIndex(int type) {
+    if (type >= 0 && type < 4) return type;
+    for (int i = 0; i < 4; ++i)
+        if (type == kMarkerCode[i]) return i;
+    return -1;
+}
+
+constexpr int kPanelId = 297;
+constexpr int kPanelX = 810;
+constexpr int kPanelY = 201;
+constexpr int kPanelW = 158;
+constexpr int kPanelH = 225;
+constexpr int kFaceW = 165;
+constexpr int kFaceFill = 164;
+
+}  // namespace
+
+void CGameHost::ShowMarker(int x, int y, int type) {
+    int i = MarkerIndex(type);
+    if (i < 0) return;
+    std::lock_guard<std::recursive_mutex> lock(m_markerMutex);
+    // A marker shown again moves: its old place is cleared first.
+    if (m_anMarkerRegion[i] >= 0) UnshowMarker(i);
+    DrawDibOnScreen(&m_dibMarker[i], x, y, 32, 32, 0, 0);
+    m_ptMarker[i] = POINT{x, y};
+    m_anMarkerRegion[i] = AddHitRegion(x, y, 32, 32, kMarkerCode[i], kMarkerCode[i] | 0x800);
+    // A full table leaves the marker drawn but not choosable; it still blinks.
+    if (m_anMarkerRegion[i] < 0) m_anMarkerRegion[i] = CGameHost::kRegionCount;
+    m_bBlinkOn = 1;
+    if (m_pView && m_pView->GetSafeHwnd()) ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500);
+}
+
+void CGameHost::UnshowMarker(int i) {
+    POINT p = m_ptMarker[i];
+    CopyToView(p.x, p.y, 32, 32);
+    m_anMarkerRegion[i] = -1;
+    RemoveHitRegionsByCode(kMarkerCode[i]);
+}
+
+void CGameHost::HideMarker(int type) {
+    std::lock_guard<std::recursive_mutex> lock(m_markerMutex);
+    for (int i = 0; i < 4; ++i) {
+        if (m_anMarkerRegion[i] < 0) continue;
+        if (type != i && (type & kMarkerCode[i]) == 0) continue;
+        if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+        UnshowMarker(i);
+    }
+}
+
+BOOL CGameHost::IsMarkerShown(int index) {
+    return index >= 0 && index < 4 && m_anMarkerRegion[index] >= 0;
+}
+
+void CGameHost::SlidePanelIn(CDib* content, int x, int y) {
+    if (m_bPanelShown) return;
+    CDib panel;
+    LoadImgResource(panel, kPanelId);
+    auto fillFace = [&] { panel.FillSolidRect(0, 0, kFaceFill, kPanelH, RGB(0, 0, 0)); };
+    auto drawContent = [&](int at) {
+        if (!content || at >= kFaceW) return;
+        fillFace();
+        panel.DrawFrom(content, at, y, kFaceW - at, 0, 0, 0, SRCCOPY);
+    };
+    fillFace();
+    for (int n = kFaceW; n >= 5; n -= 8) {
+        Wait(10);
+        drawContent(n + x);
+        DrawDibOnScreen(&panel, kPanelX, kPanelY, kPanelW, kPanelH, n, 0);
+    }
+    drawContent(x);
+    DrawDibOnScreen(&panel, kPanelX, kPanelY, kPanelW, kPanelH, 0, 0);
+    m_dibBackBuffer.DrawFrom(&panel, kPanelX, kPanelY, kPanelW, kPanelH, 0, 0, SRCCOPY);
+    m_bPanelShown = 1;
+}
+
+void CGameHost::SlidePanelOut() {
+    if (!m_bPanelShown) return;
+    CDib panel;
+    LoadImgResource(panel, kPanelId);
+    for (int n = 960; n >= 816; n -= 8) {
+        Wait(10);
+        DrawDibOnScreen(&panel, n, kPanelY, 968 - n, kPanelH, kFaceW, 0);
+    }
+    DrawDibOnScreen(&panel, kPanelX, kPanelY, kPanelW, kPanelH, kFaceW, 0);
+    m_dibBackBuffer.DrawFrom(&panel, kPanelX, kPanelY, kPanelW, kPanelH, kFaceW, 0, SRCCOPY);
+    m_bPanelShown = 0;
+}
+
+void CGameHost::CurtainReveal() {
+    LoadBackground(171);
+    const int w = m_dibSecondScreen.GetWidth(), h = m_dibSecondScreen.GetHeight();
+    for (int i = 0, j = h - 1; i <= h; i += 2, j -= 2) {
+        if (i < h) DrawDibOnScreen(&m_dibSecondScreen, 0, i, w, 1, 0, i);
+        if (j >= 0) DrawDibOnScreen(&m_dibSecondScreen, 0, j, w, 1, 0, j);
+        Wait(5);
+    }
+    StopSound(0);
+}

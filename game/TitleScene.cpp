@@ -1,0 +1,283 @@
+#include "game/TitleScene.h"
+
+#include <ctime>
+#include <memory>
+
+#include "image/ImageCache.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Wnd.h"
+
+std::atomic<int> g_bGreetingPending{1};
+
+ModeEntry ModeTable[kModeCount] = {
+    {0, 175, 210, 90, 66, "源平合戦", "源平合戦 を始めますが、", 20, nullptr},
+    {1, 275, 210, 90, 66, "ちらし取り", "ちらし取り を始めますが、", 30, nullptr},
+    {2, 375, 210, 100, 66, "競技かるた", "競技かるた を始めますが、", 40, nullptr},
+    {3, 485, 210, 90, 66, "坊主めくり", "坊主めくり を始めますが、", 50, nullptr},
+    {4, 585, 210, 100, 66, "和歌の暗記", "和歌の暗記 を始めますが、", 12, nullptr},
+    {5, 685, 210, 100, 66, "和歌の詠み上げ", "和歌の詠み上げ を始めますが、", 13, nullptr},
+};
+
+namespace {
+
+const COLORREF kMenuColour = RGB(80, 100, 128);
+const COLORREF kWhite = RGB(255, 255, 255);
+const char kMincho[] = "ＭＳ 明朝";
+const char kGothic[] = "ＭＳ ゴシック";
+
+// The shared images, by id; the last one (217) answers every other id.
+struct SharedImage {
+    int id;
+    int source;
+    bool img;
+};
+const SharedImage kShared[] = {
+    {204, 204, false}, {205, 205, false}, {208, 208, false}, {210, 210, false}, {214, 303, true},
+    {215, 302, true},  {224, 293, true},  {225, 292, true},  {226, 226, false}, {289, 289, false},
+    {290, 290, false}, {291, 291, false}, {800, 204, true},  {217, 217, false},
+};
+constexpr int kSharedCount = sizeof(kShared) / sizeof(kShared[0]);
+const int kLoadOrder[] = {217, 800, 225, 224, 205, 204, 208, 226, 210, 214, 215, 290, 289, 291};
+
+CDib g_sharedImages[kSharedCount];
+
+int SharedIndex(int id) {
+    for (int i = 0; i < kSharedCount; ++i)
+        if (kShared[i].id == id) return i;
+    return kSharedCount - 1;
+}
+
+void LoadSharedImage(int id) {
+    int i = SharedIndex(id);
+    CDib& image = g_sharedImages[i];
+    if (kShared[i].img) {
+        // The tinted sheet is the cache entry of 204.
+        LoadImgResource(image, kShared[i].source);
+    } else {
+        image.LoadBitmap(AfxGetResourceHandle(), static_cast<UINT>(kShared[i].source),
+                         id == 217 ? RGB(255, 0, 255) : DIB_NO_KEY);
+    }
+}
+
+void SystemDate(int* month, int* day) {
+    time_t now = crt::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    *month = local.tm_mon + 1;
+    *day = local.tm_mday;
+}
+
+}  // namespace
+
+CDib* GetSharedImage(int id) { return &g_sharedImages[SharedIndex(id)]; }
+
+CTitleScene::CTitleScene(CGameHost* host) : CScene(host), m_dateSource(SystemDate) {
+    for (int id : kLoadOrder) LoadSharedImage(id);
+    m_pMode = nullptr;
+}
+
+CTitleScene::~CTitleScene() = default;
+
+void CTitleScene::SetDateSource(std::function<void(int*, int*)> source) {
+    m_dateSource = source ? std::move(source) : std::function<void(int*, int*)>(SystemDate);
+}
+
+void CTitleScene::SetMode(CScene* mode) {
+    // Taking the lock waits for an event that is inside the old mode.
+    std::lock_guard<std::mutex> lock(m_modeMutex);
+    m_pMode = mode;
+    m_bModeStopped = false;
+}
+
+template <class Fn>
+void CTitleScene::WithMode(Fn fn) {
+    std::lock_guard<std::mutex> lock(m_modeMutex);
+    if (CScene* mode = m_pMode.load()) fn(mode);
+}
+
+void CTitleScene::Reserved1() {
+    WithMode([](CScene* m) { m->Reserved1(); });
+}
+void CTitleScene::OnMouseDown(UINT flags, int x, int y) {
+    WithMode([&](CScene* m) { m->OnMouseDown(flags, x, y); });
+}
+void CTitleScene::OnMouseUp(UINT flags, int x, int y) {
+    WithMode([&](CScene* m) { m->OnMouseUp(flags, x, y); });
+}
+void CTitleScene::OnMouseMove(UINT flags, int x, int y) {
+    WithMode([&](CScene* m) { m->OnMouseMove(flags, x, y); });
+}
+void CTitleScene::OnRButtonDown(UINT flags, int x, int y) {
+    WithMode([&](CScene* m) { m->OnRButtonDown(flags, x, y); });
+}
+void CTitleScene::OnRButtonUp(UINT flags, int x, int y) {
+    WithMode([&](CScene* m) { m->OnRButtonUp(flags, x, y); });
+}
+void CTitleScene::OnKeyDown(UINT vk, UINT repeat, LPARAM lParam) {
+    WithMode([&](CScene* m) { m->OnKeyDown(vk, repeat, lParam); });
+}
+void CTitleScene::OnAppMessage() {
+    WithMode([](CScene* m) { m->OnAppMessage(); });
+}
+void CTitleScene::OnTimer(UINT id) {
+    WithMode([&](CScene* m) { m->OnTimer(id); });
+}
+int CTitleScene::Reserved2(int a, int b, int c) {
+    int r = 0;
+    WithMode([&](CScene* m) { r = m->Reserved2(a, b, c); });
+    return r;
+}
+BOOL CTitleScene::WantsHandCursor(int x, int y) {
+    BOOL r = 0;
+    WithMode([&](CScene* m) { r = m->WantsHandCursor(x, y); });
+    return r;
+}
+void CTitleScene::Reserved3(int a, int b, int c) {
+    WithMode([&](CScene* m) { m->Reserved3(a, b, c); });
+}
+void CTitleScene::OnMusicChanged(BOOL on) {
+    WithMode([&](CScene* m) { m->OnMusicChanged(on); });
+}
+
+// The poll runs on the game thread, the one that sets and clears the mode, so it
+// needs no lock (and must not hold one: a mode's poll may wait for the UI thread).
+int CTitleScene::PollInput(int mask, int elapsedMs) {
+    CScene* mode = m_pMode.load();
+    return mode ? mode->PollInput(mask, elapsedMs) : 0;
+}
+
+void CTitleScene::OnStop() {
+    WithMode([this](CScene* m) {
+        m_bModeStopped = true;
+        m->OnStop();
+    });
+    for (auto& image : g_sharedImages) image.Release();
+}
+
+void CTitleScene::DrawMinchoText(int x, int y, int w, int h, CString text, int size, COLORREF colour,
+                                 COLORREF shadow) {
+    RECT r{x + 1, y, x + w + 1, y + h};
+    DrawStyledText(&r, text, kMincho, size, colour, shadow);
+}
+
+void CTitleScene::DrawGothicText(int x, int y, int w, int h, CString text, int size, COLORREF colour,
+                                 COLORREF shadow) {
+    RECT r{x + 1, y, x + w + 1, y + h};
+    DrawStyledText(&r, text, kGothic, size, colour, shadow);
+}
+
+void CTitleScene::WriteMenuLine(int y, const char* text) {
+    DrawMinchoText(0, y, 980, 32, CString(text), 30, kMenuColour, kWhite);
+}
+
+bool CTitleScene::GreetingDue() {
+    int month = 0, day = 0;
+    m_dateSource(&month, &day);
+    return month == 1 && day >= 1 && day <= 7;
+}
+
+void CTitleScene::Run() {
+    CGameHost* host = m_pHost;
+    if (!host) return;
+    const int width = host->m_dibBackBuffer.GetWidth(), height = host->m_dibBackBuffer.GetHeight();
+    FillColorRect(0, 0, width, height, RGB(255, 231, 247));
+    CDib title;
+    LoadImgResource(title, 311);
+
+    const bool greeting = GreetingDue();
+    if (!greeting) g_bGreetingPending = 0;
+
+    PlaySound(1, -1);
+    LoadBackground(312);
+    DrawDib(&title, 0, 0, 0, 0, 0, 0);
+    DrawGothicText(0, 470, 980, 32, CString("百人一首の札で遊ぶ六つの遊戯を御用意しております。"), 24,
+                   RGB(80, 100, 128), kWhite);
+    DrawResourceBitmap(280, 170, 520, 660, 36, 0, 0);
+    CaptureToDib(&host->m_dibSecondScreen, 0, 0, width, height);
+    if (host->m_pMainWnd && host->m_pMainWnd->GetSafeHwnd()) {
+        CWnd* main = host->m_pMainWnd;
+        ui::Invoke([main] {
+            main->Invalidate(FALSE);
+            main->UpdateWindow();
+        });
+    }
+
+    bool firstPass = true;
+    for (;;) {
+        host->m_nHelpChapter = kMenuHelpChapter;
+        host->m_nHelpPage = 0;
+        RestoreBackground(0, 290, 980, 170);
+        WriteMenuLine(328, "どうぞ御選び下さい、");
+        WriteMenuLine(360, "お相手致しましょう。");
+        for (const auto& m : ModeTable)
+            AddHitRegion(m.x, m.y, m.w, m.h, m.code, kMenuGroup);
+
+        if (firstPass && greeting) {
+            CDib card(AfxGetResourceHandle(), 267, DIB_NO_KEY);
+            const int cw = card.IsValid() ? card.GetWidth() : 424, ch = card.IsValid() ? card.GetHeight() : 292;
+            const int cx = (width - cw) / 2, cy = (height - ch) / 2;
+            SaveUnder(cx, cy, cw, ch);
+            DrawDib(&card, cx, cy, cw, ch, 0, 0);
+            Wait(5000);
+            RestoreUnder();
+            g_bGreetingPending = 0;
+        }
+        firstPass = false;
+
+        int code = WaitInput(kMenuGroup, 0);
+        ClearHitRegions();
+        RestoreBackground(200, 290, 700, 170);
+        if (code < 0 || code >= kModeCount) continue;
+        const ModeEntry& mode = ModeTable[code];
+
+        WriteMenuLine(328, mode.confirmation);
+        WriteMenuLine(360, "良ろしいですか。");
+        WriteMenuLine(412, "真。　 　偽。");
+        ShowMarker(580, 412, 0x4000);
+        ShowMarker(444, 412, 0x8000);
+        int answer = WaitInput(0xF000, 0);
+        HideMarker(0xF000);
+        if (answer != 0x8000) continue;
+
+        RunMode(mode);
+        LoadBackground(312);
+        DrawDib(&host->m_dibSecondScreen, 0, 0, 0, 0, 0, 0);
+    }
+}
+
+void CTitleScene::RunMode(const ModeEntry& mode) {
+    CGameHost* host = m_pHost;
+    // A mode whose scene is not built yet is not offered: back to the menu.
+    if (!mode.create) return;
+    host->m_nHelpChapter = mode.helpChapter;
+    host->m_nHelpPage = 0;
+    StopSound(1);
+    std::unique_ptr<CScene> scene(mode.create(host));
+    if (!scene) return;
+    SetMode(scene.get());
+    bool failed = false;
+    try {
+        scene->Run();
+    } catch (const CSceneStop&) {
+        bool stopped;
+        {
+            std::lock_guard<std::mutex> lock(m_modeMutex);
+            stopped = m_bModeStopped;
+            m_pMode = nullptr;
+        }
+        // Its OnStop runs before it goes, whichever side noticed the stop first.
+        if (!stopped) scene->OnStop();
+        throw;
+    } catch (...) {
+        failed = true;
+    }
+    SetMode(nullptr);
+    StopSound(0);
+    PlaySound(1, -1);
+    if (failed) {
+        // A failing mode ends; what it left behind goes, and the menu comes back.
+        host->ClearHitRegions();
+        host->HideMarker(0xF000);
+        host->FreeSavedUnder();
+    }
+}
