@@ -1,0 +1,203 @@
+#include "app/MainDlg.h"
+
+#include "app/Caption.h"
+#include "game/PoemReader.h"
+#include "game/TitleScene.h"
+#include "platform/crt/Crt.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/WinApp.h"
+#include "res/Dialogs.h"
+#include "sound/Sound.h"
+#include "util/FileUtil.h"
+#include "util/VersionInfo.h"
+
+CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
+
+CMainDlg::~CMainDlg() {
+    // A window destroyed without the close paths still stops the threads first.
+    if (!m_bShutDown && m_hWnd) Shutdown();
+}
+
+BOOL CMainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    InitDirectSound(m_hWnd);
+    if (CMenu* menu = GetSystemMenu(FALSE)) {
+        CString about;
+        about.LoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, IDM_WELCOME, "ようこそ霞野（彩遊シリーズ）へ(&W)...");
+            menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    // Without a readable version the caption says 1.0.
+    int v[4] = {1, 0, 0, 0};
+    if (!GetFileVersionNumbers(GetModuleFilePathString(""), &v[0], &v[1], &v[2], &v[3])) v[0] = 1, v[1] = 0;
+    m_strTitle.Format("霞野（彩遊シリーズ）version %d.%d", v[0], v[1]);
+    PlaceWindow();
+    int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
+    m_wndClient.Create(IDD_CLIENT, this);
+    m_wndClient.SetWindowPos(nullptr, 2, 26, w - 4, h - 28, SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_dlgView.Create(IDD_GAMEVIEW, &m_wndClient);
+    m_dlgAnswer.Create(IDD_ANSWER, &m_dlgView);
+    m_dlgView.SetWindowPos(nullptr, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_host.Init(&m_dlgView, VIEW_WIDTH, VIEW_HEIGHT);
+    m_host.m_pMainWnd = this;
+    m_wndClient.m_pHost = &m_host;
+    m_dlgView.m_pHost = &m_host;
+    SetWindowText(m_strTitle);
+    m_host.StartGameThread();
+    SetTimer(IDT_STARTUP, 1000);
+    DrawFrame();
+    RegisterTips();
+    return TRUE;
+}
+
+void CMainDlg::PlaceWindow() {
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    MainWindowPlacement p = PlaceMainWindow(window, client.Width(), client.Height(), work);
+    SetWindowPos(nullptr, p.window.left, p.window.top, p.window.right - p.window.left, p.window.bottom - p.window.top,
+                 SWP_NOZORDER | (p.moved ? 0 : SWP_NOMOVE));
+    GetClientRect(&m_rcClient);
+    int cw = m_rcClient.right - m_rcClient.left, ch = m_rcClient.bottom - m_rcClient.top;
+    m_nShortX = MAIN_CLIENT_WIDTH - cw > 0 ? MAIN_CLIENT_WIDTH - cw : 0;
+    m_nShortY = MAIN_CLIENT_HEIGHT - ch > 0 ? MAIN_CLIENT_HEIGHT - ch : 0;
+}
+
+void CMainDlg::RegisterTips() {
+    if (!m_dlgTip.Create(this)) return;
+    const RECT* rects[CAPTION_BUTTON_COUNT] = {&m_rcClose, &m_rcDecor, &m_rcMinimize, &m_rcHelp, &m_rcNavi,
+                                               &m_rcVoice, &m_rcGraphic, &m_rcMusic, &m_rcHarai};
+    for (CaptionButton b : g_aCaptionTipOrder)
+        m_dlgTip.AddTip(g_aCaptionButtons[b].tip, rects[b], g_aCaptionButtons[b].id);
+}
+
+LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        switch (RouteMainCommand(wParam)) {
+            case ROUTE_NAVI_SHOWN:
+                m_bNaviShown = static_cast<BOOL>(lParam);
+                DrawFrame();
+                return 1;
+            case ROUTE_TO_NAVIGATOR:
+                // The navigator window comes with its own issue; until then nothing receives these.
+                return 1;
+            case ROUTE_OTHER: break;
+        }
+    }
+    if (message == WM_SOUND_NOTIFY) return OnSoundNotify(wParam, lParam);
+    m_host.OnWindowMessage(message, wParam, lParam);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// Enter and Escape never end the main window.
+BOOL CMainDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (wParam == IDOK || wParam == IDCANCEL) return TRUE;
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CMainDlg::RelayToTip(MSG* msg) {
+    if (m_dlgTip.m_hWnd) m_dlgTip.RelayEvent(msg);
+}
+
+BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
+    if (IsRelayedMouseMessage(msg->message)) RelayToTip(msg);
+    else if (msg->message == WM_KEYDOWN)
+        m_host.OnKeyDown(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), msg->lParam);
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CMainDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    switch (id & 0xFFF0) {
+        // The version and welcome windows come with the periphery issue.
+        case IDM_ABOUTBOX:
+        case IDM_WELCOME: (void)lParam; return;
+        default: Default(); return;
+    }
+}
+
+void CMainDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        CRect r;
+        GetClientRect(&r);
+        int x = (r.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        int y = (r.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+        return;
+    }
+    CDialog::OnPaint();
+    DrawFrame();
+}
+
+HCURSOR CMainDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
+
+LRESULT CMainDlg::OnSoundNotify(WPARAM wParam, LPARAM lParam) {
+    m_host.OnSoundNotify(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
+}
+
+void CMainDlg::OnTimer(UINT_PTR id) {
+    if (id == IDT_STARTUP) {
+        // Nothing at all while the greeting still shows.
+        if (g_bGreetingPending) return;
+        KillTimer(IDT_STARTUP);
+        PostMessage(WM_SYSCOMMAND, IDM_WELCOME, WELCOME_AT_STARTUP);
+        Default();
+        return;
+    }
+    m_dlgView.OnTimer(id);
+    Default();
+}
+
+void CMainDlg::OnClose() {
+    Shutdown();
+    EndDialog(1);
+}
+
+void CMainDlg::Shutdown() {
+    if (m_bShutDown) return;
+    m_bShutDown = true;
+    ++m_nShutdowns;
+    CWinApp* app = AfxGetApp();
+    if (app) app->BeginWaitCursor();
+    KillTimer(IDT_STARTUP);
+    // No thread is killed: the stop request unwinds the scenes (each running
+    // mode's OnStop runs and its reader is joined as the scene goes), then the
+    // game thread is joined.
+    crt::RequestStop();
+    m_host.EndGameThread();
+    if (HANDLE reader = g_hReaderThread.load()) static_cast<CPoemReader*>(reader)->StopReader();
+    m_host.m_bActive = 0;
+    m_host.Shutdown();
+    ReleaseDirectSound();
+    m_dlgTip.DestroyWindow();
+    ShowWindow(SW_HIDE);
+    m_dlgAnswer.ShowWindow(SW_HIDE);
+    m_dlgView.ShowWindow(SW_HIDE);
+    m_wndClient.ShowWindow(SW_HIDE);
+    m_dlgView.m_pHost = nullptr;
+    m_wndClient.m_pHost = nullptr;
+    m_dlgAnswer.DestroyWindow();
+    m_dlgView.DestroyWindow();
+    m_wndClient.DestroyWindow();
+    if (app) app->EndWaitCursor();
+}
+
+void CMainDlg::AutoScrollView(int x, int y) {
+    int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
+    int nx, ny;
+    if (!AutoScrollStep(x, y, m_nViewX, m_nViewY, m_nShortX, m_nShortY, w, h, nx, ny)) return;
+    m_nViewX = nx;
+    m_nViewY = ny;
+    m_dlgView.SetWindowPos(nullptr, nx, ny, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_dlgView.ValidateRect(nullptr);
+    m_host.RepaintRect(-nx, -ny, w - nx, h - ny);
+}
