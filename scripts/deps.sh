@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libopenal-dev libopenal1 libsndfile1-dev libmp3lame-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
   espeak-ng libgif-dev libmpg123-dev
+  xvfb x11-apps
 )
 
 missing=()
