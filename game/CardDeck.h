@@ -1,0 +1,79 @@
+// CCardDeck: the second base of every mode scene. The deck of the hundred poem
+// numbers and the two score counters, card drawing from the shared sheets, the
+// card animations and the take popup, and the poem reader: a thread of the
+// deck's own that reads poems aloud while it reveals the verse on a reading card.
+#pragma once
+
+#include "game/PoemReader.h"
+#include "platform/base/windef.h"
+#include "platform/text/CString.h"
+
+class CGameHost;
+class CScene;
+class CDib;
+struct ReadingCardImages;
+
+class CCardDeck : public CPoemReader {
+public:
+    // The group of card regions.
+    static constexpr int kCardGroup = 512;
+
+    CCardDeck(CScene* owner, int sheetA, int sheetB, int sheetC, int width, int height);
+    virtual ~CCardDeck();
+    CCardDeck(const CCardDeck&) = delete;
+    CCardDeck& operator=(const CCardDeck&) = delete;
+
+    // Deck and counters.
+    virtual void ResetGame();
+    void ResetAndShuffle();
+    static void ShuffleRange(int* array, int start, int count);
+    int IndexOf(int poem) const;
+    void CopyDeck(int* dst, int start, int count) const;
+    void DrawCounters();
+    static CString FormatFullWidth(int value, int width);
+
+    // Drawing through the owner scene.
+    void DrawCard(int poem, int x, int y, int w, int h);
+    void DrawFieldCard(int poem, int x, int y, BOOL turned);
+    void DrawFieldCardRotated(int poem, int x, int y, BOOL turned, int angle, RECT* out);
+    void DrawFieldCardTinted(BOOL tinted, int poem, int x, int y, BOOL turned);
+    void DrawFieldCardWithRegion(int poem, int x, int y, BOOL turned);
+    void RemoveCardRegion(int poem);
+    void DrawCardBack(int x, int y);
+    void DrawImage(CDib* image, int x, int y);
+    void DrawImageWithRegion(CDib* image, int x, int y, int code);
+    void FlipCard(int poem, int x, int y);
+    void FanCards(const int* poems, int count, int x, int y, int width);
+    // The distance between fanned cards.
+    static int FanStep(int count, int width, int cardWidth);
+    void ShowCardPopup(int poem, CString text, int imageId, int markerType, int timeoutMs, BOOL wrong);
+
+    BOOL IsHaraiOn();
+    void RecordPlayResult(int mode, BOOL skip, int ms);
+
+    // The 24-bit reading card of a poem (1..100), or of the opening poem (-1) on
+    // the picture of the random card.
+    void DrawReadingCard(int poem, CDib* card);
+
+    CScene* m_pOwner;
+    int m_nSheetA, m_nSheetB, m_nSheetC;
+    int m_nCardWidth, m_nCardHeight;
+    int m_aDeck[101];
+    int m_nPlayerCount, m_nOpponentCount;
+
+protected:
+    BOOL ReaderSpeaks() override;
+    BOOL ReaderGraphic() override;
+    void ReaderLoadVoice(CSound* voice, const CString& name) override;
+    void ReaderPrepareCard(int poem, BOOL lower) override;
+    void ReaderShowTurnFrame(int frame) override;
+    void ReaderDrawFace() override;
+    void ReaderRevealBlock(int x, int row, int rows) override;
+    void ReaderDrawCard() override;
+    void ReaderReleaseCard() override;
+
+private:
+    CGameHost* Host() const;
+
+    ReadingCardImages* m_pReadImages;
+};

@@ -1,0 +1,11 @@
+// The ranking board shown at the end of a card game, on the game thread.
+#pragma once
+
+#include "platform/base/windef.h"
+#include "platform/text/CString.h"
+
+class CGameHost;
+
+// CGameHost::ShowRankingBoard with the rankings file at path (empty: nothing is
+// read or written). Returns the index the result was stored at, -1 when none.
+int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCount, int opponentCount, int gameId);
