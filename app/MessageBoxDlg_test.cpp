@@ -56,3 +56,128 @@ TEST(MessageBoxLayout, SizeFollowsTheText) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app/CaptionUiTestUtil.h"
+
+namespace {
+
+using captiontest::CaptionUiTest;
+
+// The box as it stands once initialised, then closed by a button.
+class InspectedBox : public CMessageBoxDlg {
+public:
+    using CMessageBoxDlg::CMessageBoxDlg;
+    RECT window{}, message{}, ok{};
+    BOOL rightShown = FALSE, wrongShown = FALSE;
+    BOOL OnInitDialog() override {
+        BOOL r = CMessageBoxDlg::OnInitDialog();
+        GetWindowRect(&window);
+        GetDlgItem(IDC_MESSAGE)->GetWindowRect(&message);
+        GetDlgItem(IDOK)->GetWindowRect(&ok);
+        ScreenToClient(&ok);
+        // Once the box is up.
+        QTimer::singleShot(0, qApp, [this] {
+            rightShown = GetDlgItem(IDC_ICON_RIGHT)->IsWindowVisible();
+            wrongShown = GetDlgItem(IDC_ICON_WRONG)->IsWindowVisible();
+            EndDialog(IDOK);
+        });
+        return r;
+    }
+};
+
+// The visible top-level message box, NULL when there is none.
+QWidget* OpenBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral(u"霞野")) return w;
+    return nullptr;
+}
+
+// Does act once the box is open. The box runs its own loop inside the test's
+// event processing, so the acting comes from a timer.
+void WhenOpen(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* box = OpenBox()) {
+            timer->stop();
+            timer->deleteLater();
+            act(box);
+        }
+    });
+    timer->start(20);
+}
+
+class MessageBoxWindow : public CaptionUiTest {};
+
+TEST_F(MessageBoxWindow, VerdictsShowTheirIconCentredOnThePoint) {
+    ui::SetScreenForTest(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 994});
+    RECT mainRect;
+    main.GetWindowRect(&mainRect);
+    struct Case {
+        int kind;
+        const char* text;
+        BOOL right;
+    } cases[] = {{1, "正解。", TRUE}, {0, "不正解。", FALSE}, {7, "正解。", TRUE}};
+    for (const Case& c : cases) {
+        InspectedBox box(c.text, 700, 250, &main);
+        box.m_nKind = c.kind;
+        EXPECT_EQ(box.DoModal(), IDOK);
+        EXPECT_EQ(box.rightShown, c.right) << c.kind;
+        EXPECT_EQ(box.wrongShown, !c.right) << c.kind;
+        const SIZE text = MeasureMessageText(c.text, 96);
+        const int W = box.window.right - box.window.left, H = box.window.bottom - box.window.top;
+        EXPECT_EQ(W, text.cx + 90);
+        EXPECT_EQ(H, text.cy + 80);
+        EXPECT_EQ(box.window.left, mainRect.left + 700 - W / 2);
+        EXPECT_EQ(box.window.top, mainRect.top + 250 - H / 2);
+        EXPECT_EQ(box.message.right - box.message.left, text.cx);
+        EXPECT_EQ(box.message.bottom - box.message.top, text.cy);
+        EXPECT_EQ(box.ok.left, W / 2 - 28);
+        EXPECT_EQ(box.ok.top, H - 60);
+    }
+}
+
+TEST_F(MessageBoxWindow, RunFromAnotherThreadTheCallerWaitsForTheAnswer) {
+    std::atomic<int> result{-99};
+    std::atomic<int> seenWhileOpen{0};
+    WhenOpen([&](QWidget* box) {
+        seenWhileOpen = result.load();  // the caller still waits
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    std::thread game([&] { result = ShowMessageBox(1, "正解。", 700, 250); });
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    game.join();
+    EXPECT_EQ(result.load(), IDOK);
+    EXPECT_EQ(seenWhileOpen.load(), -99);
+
+    result = -99;
+    WhenOpen([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    std::thread again([&] { result = ShowMessageBox(0, "不正解。", 0, 0); });
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    again.join();
+    EXPECT_EQ(result.load(), IDCANCEL);
+}
+
+TEST_F(MessageBoxWindow, AStopEndsAnOpenBoxAndOneNotYetOpened) {
+    std::atomic<int> result{-99};
+    WhenOpen([](QWidget*) { crt::RequestStop(); });
+    std::thread game([&] { result = ShowMessageBox(1, "正解。", 700, 250); });
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    game.join();
+    EXPECT_EQ(result.load(), IDCANCEL);
+    EXPECT_EQ(OpenBox(), nullptr);
+
+    // With the stop already raised, a caller on another thread does not wait.
+    std::thread late([&] { result = ShowMessageBox(1, "正解。", 700, 250); });
+    late.join();
+    EXPECT_EQ(result.load(), IDCANCEL);
+}
+
+}  // namespace
