@@ -1,7 +1,5 @@
 #include "app/VoicedKana.h"
 
-#include "platform/text/Cp932.h"
-
 const char* const g_aVoicingFrom[] = {
     "か゛", "き゛", "く゛", "け゛", "こ゛", "さ゛", "し゛", "す゛", "せ゛", "そ゛",
     "た゛", "ち゛", "つ゛", "て゛", "と゛", "は゛", "ひ゛", "ふ゛", "へ゛", "ほ゛", nullptr,
@@ -38,25 +36,4 @@ bool ComposeKeepingSelection(CString& text, int& selStart, int& selEnd) {
     }
     if (changed) text = work;
     return changed;
-}
-
-int CharPosFromBytePos(const CString& text, int bytePos) {
-    const char* base = text.GetString();
-    const char* end = base + text.GetLength();
-    int chars = 0;
-    for (const char* p = base; p < end;) {
-        size_t len = cp932::CharLen(p, end);
-        if (p + len > base + bytePos) break;
-        p += len;
-        ++chars;
-    }
-    return chars;
-}
-
-int BytePosFromCharPos(const CString& text, int charPos) {
-    const char* base = text.GetString();
-    const char* end = base + text.GetLength();
-    const char* p = base;
-    for (int i = 0; i < charPos && p < end; ++i) p += cp932::CharLen(p, end);
-    return static_cast<int>(p - base);
 }

@@ -1,7 +1,5 @@
 // Composition of a kana followed by the separate voicing mark into the voiced
-// kana, as the on-screen kana keyboard types it, and the byte/character position
-// conversion the answer edit needs (its text is code page 932, Qt counts
-// characters).
+// kana, as the on-screen kana keyboard types it.
 #pragma once
 
 #include "platform/text/CString.h"
@@ -25,10 +23,3 @@ int FindVoicingPair(const CString& text, CString* replacement);
 // kana; a caret between a kana and its mark moves before the kana. Returns
 // whether the text changed.
 bool ComposeKeepingSelection(CString& text, int& selStart, int& selEnd);
-
-// Position conversion between the bytes of a code page 932 text and its
-// characters (one UTF-16 unit each: code page 932 holds only the basic plane).
-// A byte position inside a character counts as that character's start; positions
-// beyond the end are the end.
-int CharPosFromBytePos(const CString& text, int bytePos);
-int BytePosFromCharPos(const CString& text, int charPos);

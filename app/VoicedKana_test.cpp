@@ -98,20 +98,4 @@ TEST(VoicedKana, SelectionStaysWithTheText) {
     }
 }
 
-TEST(VoicedKana, BytesAndCharactersConvert) {
-    const CString text = "aかbき";  // bytes: a=0, か=1-2, b=3, き=4-5
-    struct Case {
-        int bytes;
-        int chars;
-    } toChars[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 4}, {100, 4}};
-    for (const Case& c : toChars) EXPECT_EQ(CharPosFromBytePos(text, c.bytes), c.chars) << c.bytes;
-    const Case toBytes[] = {{0, 0}, {1, 1}, {3, 2}, {4, 3}, {6, 4}, {6, 99}};
-    for (const Case& c : toBytes) EXPECT_EQ(BytePosFromCharPos(text, c.chars), c.bytes) << c.chars;
-    // A lead byte alone at the end is one character.
-    const CString torn = CString("か").Left(1);
-    EXPECT_EQ(CharPosFromBytePos(torn, 1), 1);
-    EXPECT_EQ(BytePosFromCharPos(torn, 1), 1);
-    EXPECT_EQ(CharPosFromBytePos(CString(), 5), 0);
-}
-
 }  // namespace
