@@ -289,7 +289,9 @@ BOOL CWnd::CreateEx(DWORD, LPCTSTR, LPCTSTR text, DWORD style, const RECT& rect,
     m_pWidget->resize(std::max<int>(0, rect.right - rect.left), std::max<int>(0, rect.bottom - rect.top));
     if (style & WS_DISABLED) m_pWidget->setEnabled(false);
     Dispatch(this, WM_CREATE, 0, 0);
+    // A child made before its parent shows would show with it unless hidden now.
     if (m_hWnd && (style & WS_VISIBLE)) m_pWidget->show();
+    else if (m_hWnd) m_pWidget->hide();
     return m_hWnd != nullptr;
 }
 

@@ -127,10 +127,14 @@ TEST_F(WndTest, TemplateUnitsTurnIntoPixelsFromTheTemplateFont) {
 
     // Without a font the system font's units apply.
     ui::DialogBaseUnits none = ui::GetDialogBaseUnits(nullptr, 0);
+    // A child without WS_VISIBLE stays hidden when its parent shows after it.
     CDialog child;
     CDialog parent;
-    ASSERT_TRUE(parent.Create(IDD_TEST_FRAME));
+    static const ui::DialogTemplate hiddenFrame = {9005, WS_POPUP, 0, 0, 200, 120, nullptr, nullptr, 0, nullptr, 0};
+    ui::RegisterDialogTemplates(&hiddenFrame, 1);
+    ASSERT_TRUE(parent.Create(9005));
     ASSERT_TRUE(child.Create(IDD_TEST_CHILD, &parent));
+    parent.ShowWindow(SW_SHOW);
     child.GetClientRect(&client);
     EXPECT_EQ(client.Width(), MulDiv(100, none.cx, 4));
     EXPECT_FALSE(child.IsWindowVisible());  // no WS_VISIBLE in its template
