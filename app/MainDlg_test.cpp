@@ -1,0 +1,267 @@
+// The main window on the offscreen platform, with the real host and title scene.
+// The program writes beside itself (the image cache), so the test binary first
+// copies itself into a fresh folder and runs from there.
+#include "app/MainDlg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "game/TitleScene.h"
+#include "platform/crt/Crt.h"
+#include "platform/ui/WinApp.h"
+#include "res/Assets.h"
+#include "res/Dialogs.h"
+#include "res/PoemStrings.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestApp : public CWinApp {};
+TestApp g_app;
+
+// Records the system commands the window gets.
+class TestMainDlg : public CMainDlg {
+public:
+    std::vector<std::pair<UINT, LPARAM>> sysCommands;
+    void OnSysCommand(UINT id, LPARAM lParam) override {
+        sysCommands.emplace_back(id, lParam);
+        CMainDlg::OnSysCommand(id, lParam);
+    }
+};
+
+class MainDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        crt::ClearStopRequest();
+        ui::SetScreenForTest(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 994});
+    }
+    void TearDown() override { crt::ClearStopRequest(); }
+
+    // Runs the window modally; check runs once the title scene is running, then
+    // closes it with close (or leaves that to check when close is empty).
+    INT_PTR Run(TestMainDlg& dlg, const std::function<void()>& check, const std::function<void()>& close,
+                qint64* closeMs = nullptr) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        QTimer::singleShot(0, qApp, [&, clock] {
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 5000));
+            ui::ProcessEventsUntil([] { return false; }, 300);  // the first frames
+            check();
+            clock->start();
+            if (close) close();
+        });
+        // A failed check must not leave the window open for ever.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { ui::PostMessage(dlg.m_hWnd, WM_CLOSE, 0, 0); });
+        guard.start(20000);
+        g_app.m_pMainWnd = &dlg;
+        INT_PTR r = dlg.DoModal();
+        g_app.m_pMainWnd = nullptr;
+        if (closeMs) *closeMs = clock->isValid() ? clock->elapsed() : -1;
+        return r;
+    }
+};
+
+TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
+    TestMainDlg dlg;
+    INT_PTR result = Run(
+        dlg,
+        [&] {
+            CRect r;
+            dlg.GetWindowRect(&r);
+            EXPECT_EQ(r, CRect(0, 0, 984, 628));
+            EXPECT_TRUE(dlg.GetWidget()->windowFlags() & Qt::FramelessWindowHint);
+            EXPECT_EQ(dlg.m_nShortX, 0);
+            EXPECT_EQ(dlg.m_nShortY, 0);
+            // Frame below the band inside the borders, the view filling it.
+            EXPECT_EQ(dlg.m_wndClient.GetWidget()->geometry(), QRect(2, 26, 980, 600));
+            EXPECT_EQ(dlg.m_dlgView.GetWidget()->geometry(), QRect(0, 0, 980, 600));
+            EXPECT_TRUE(dlg.m_dlgView.IsWindowVisible());
+            EXPECT_FALSE(dlg.m_dlgAnswer.IsWindowVisible());
+            EXPECT_EQ(dlg.m_dlgView.m_pMainDlg, &dlg);
+            EXPECT_EQ(dlg.m_dlgView.m_pHost, &dlg.m_host);
+            EXPECT_EQ(dlg.m_wndClient.m_pHost, &dlg.m_host);
+            EXPECT_EQ(dlg.m_host.m_pMainWnd, &dlg);
+            EXPECT_TRUE(dlg.m_host.m_bActive);
+            CString title;
+            dlg.GetWindowText(title);
+            EXPECT_STREQ(title, "霞野（彩遊シリーズ）version 1.0");
+            EXPECT_EQ(title, dlg.m_strTitle);
+            // The system menu ends with the two items after a separator.
+            CMenu* menu = dlg.GetSystemMenu(FALSE);
+            ASSERT_NE(menu, nullptr);
+            int n = menu->GetMenuItemCount();
+            ASSERT_GE(n, 3);
+            EXPECT_TRUE(menu->Items()[static_cast<size_t>(n - 3)].flags & MF_SEPARATOR);
+            EXPECT_EQ(menu->GetMenuItemID(n - 2), static_cast<UINT>(IDM_WELCOME));
+            EXPECT_EQ(menu->GetMenuItemID(n - 1), static_cast<UINT>(IDM_ABOUTBOX));
+            CString about;
+            menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
+            EXPECT_STREQ(about, "霞野（彩遊シリーズ）のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+            // The title scene waits for a choice, its menu on the view.
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 5000));
+            ui::ProcessEventsUntil([] { return false; }, 100);
+            QImage shot = dlg.m_dlgView.GetWidget()->grab().toImage();
+            std::set<QRgb> colours;
+            for (int y = 0; y < 600; y += 7)
+                for (int x = 0; x < 980; x += 7) colours.insert(shot.pixel(x, y));
+            EXPECT_GT(colours.size(), 50u);
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dlg.m_nShutdowns, 1);
+    EXPECT_EQ(g_hGameThread.load(), nullptr);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(MainDlgTest, ShortWorkAreaSizesTheWindowAndScrollsTheView) {
+    ui::SetScreenForTest(RECT{0, 0, 1024, 600}, RECT{0, 0, 1024, 600});
+    TestMainDlg dlg;
+    Run(
+        dlg,
+        [&] {
+            CRect r;
+            dlg.GetWindowRect(&r);
+            EXPECT_EQ(r, CRect(0, 0, 980, 600));
+            EXPECT_EQ(dlg.m_nShortX, 4);
+            EXPECT_EQ(dlg.m_nShortY, 28);
+            EXPECT_EQ(dlg.m_wndClient.GetWidget()->geometry(), QRect(2, 26, 976, 572));
+            // The mouse at the frame's right edge brings the view left, at most to -4.
+            for (int i = 0; i < 5; ++i) dlg.AutoScrollView(979, 300);
+            EXPECT_EQ(dlg.m_nViewX, -4);
+            EXPECT_EQ(dlg.m_dlgView.GetWidget()->pos(), QPoint(-4, 0));
+            for (int i = 0; i < 20; ++i) dlg.AutoScrollView(0, 599);
+            EXPECT_EQ(dlg.m_nViewX, 0);
+            EXPECT_EQ(dlg.m_nViewY, -28);
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+}
+
+TEST_F(MainDlgTest, EnterEscapeAndCommandsKeepTheWindowOpen) {
+    TestMainDlg dlg;
+    bool stillOpen = false;
+    Run(
+        dlg,
+        [&] {
+            QTest::keyClick(dlg.GetWidget(), Qt::Key_Return);
+            QTest::keyClick(dlg.GetWidget(), Qt::Key_Escape);
+            QTest::keyClick(dlg.GetWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            dlg.SendMessage(WM_COMMAND, IDOK, 0);
+            dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            ui::ProcessEventsUntil([] { return false; }, 100);
+            stillOpen = dlg.IsWindowVisible() && dlg.m_nShutdowns == 0;
+            // The navigator's notice is compared on the whole wParam.
+            EXPECT_EQ(dlg.SendMessage(WM_COMMAND, ID_NAVI_SHOWN, 1), 1);
+            EXPECT_TRUE(dlg.m_bNaviShown);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_NAVI_SHOWN, 1), 0);
+            EXPECT_TRUE(dlg.m_bNaviShown);
+            EXPECT_EQ(dlg.SendMessage(WM_COMMAND, ID_NAVI_SHOWN, 0), 1);
+            EXPECT_FALSE(dlg.m_bNaviShown);
+            EXPECT_EQ(dlg.SendMessage(WM_COMMAND, ID_NAVI_TAKEN, 17), 1);
+        },
+        // Alt+F4 closes it like the close message.
+        [&] { QTest::keyClick(dlg.GetWidget(), Qt::Key_F4, Qt::AltModifier); });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dlg.m_nShutdowns, 1);
+}
+
+TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
+    TestMainDlg dlg;
+    Run(
+        dlg,
+        [&] {
+            // The greeting still shows: ticks do nothing.
+            g_bGreetingPending = 1;
+            dlg.sysCommands.clear();
+            ui::ProcessEventsUntil([] { return false; }, 1300);
+            EXPECT_TRUE(dlg.sysCommands.empty());
+            // Within a second of its end the welcome window is asked for, once.
+            g_bGreetingPending = 0;
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !dlg.sysCommands.empty(); }, 1300));
+            EXPECT_EQ(dlg.sysCommands[0].first, static_cast<UINT>(IDM_WELCOME));
+            EXPECT_EQ(dlg.sysCommands[0].second, WELCOME_AT_STARTUP);
+            ui::ProcessEventsUntil([] { return false; }, 1300);
+            EXPECT_EQ(dlg.sysCommands.size(), 1u);
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+}
+
+TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
+    // The host pauses 1000 ms for the sounds to fade; the rest is the threads' stop.
+    const qint64 budgetMs = 1000 + 1000;
+    {
+        TestMainDlg dlg;
+        qint64 ms = 0;
+        EXPECT_EQ(Run(dlg, [] {}, [&] { dlg.PostMessage(WM_CLOSE); }, &ms), 1);
+        EXPECT_LT(ms, budgetMs);
+    }
+    crt::ClearStopRequest();
+    {
+        // A modal dialog owned by the main window is open when the close comes.
+        TestMainDlg dlg;
+        qint64 ms = 0;
+        INT_PTR inner = 0;
+        Run(
+            dlg, [] {},
+            [&] {
+                QTimer::singleShot(50, qApp, [&] { ui::PostMessage(dlg.m_hWnd, WM_CLOSE, 0, 0); });
+                CDialog modal(IDD_MESSAGEBOX, &dlg);
+                inner = modal.DoModal();
+            },
+            &ms);
+        EXPECT_EQ(dlg.m_nShutdowns, 1);
+        EXPECT_EQ(inner, IDCANCEL);
+        EXPECT_LT(ms, budgetMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Run from a copy in a fresh folder: the program's files go beside it.
+    if (!std::getenv("KASUMINO_TEST_COPY")) {
+        char tmpl[] = "/tmp/kasumino-mainwnd-XXXXXX";
+        if (!mkdtemp(tmpl)) return 1;
+        fs::path dir(tmpl);
+        fs::copy_file("/proc/self/exe", dir / "mainwnd_tests");
+        fs::permissions(dir / "mainwnd_tests", fs::perms::owner_all);
+        fs::create_directories(dir / "config");
+        setenv("KASUMINO_TEST_COPY", "1", 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        pid_t child = fork();
+        if (child == 0) {
+            std::string exe = (dir / "mainwnd_tests").string();
+            argv[0] = exe.data();
+            execv(exe.c_str(), argv);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        fs::remove_all(dir);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::PrepareQtEnvironment();
+    QApplication app(argc, argv);
+    ui::InitializeUiThread();
+    ui::InitializeWindowLayer();
+    RegisterAssetResources();
+    RegisterPoemStrings();
+    RegisterDialogResources();
+    return RUN_ALL_TESTS();
+}
