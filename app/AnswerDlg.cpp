@@ -1,5 +1,10 @@
 #include "app/AnswerDlg.h"
 
+#include <QLineEdit>
+
+#include <string>
+
+#include "platform/text/Cp932.h"
 #include "platform/ui/WinApp.h"
 
 CAnswerDlg::CAnswerDlg(CWnd* parent) : CDialog(IDD_ANSWER, parent) {}
@@ -59,6 +64,40 @@ void CAnswerDlg::SetAnswerText(LPCTSTR text) {
     m_edit.SetSel(100, 100);
     Invalidate(TRUE);
     UpdateWindow();
+}
+
+void CAnswerDlg::MoveBox(int x, int y, int w, int h) {
+    if (!m_hWnd) return;
+    SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (m_edit.m_hWnd) m_edit.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CAnswerDlg::HideBox() {
+    if (m_hWnd) ShowWindow(SW_HIDE);
+}
+
+void CAnswerDlg::GetSel(int& start, int& end) {
+    start = end = 0;
+    if (m_edit.m_hWnd) m_edit.GetSel(start, end);
+}
+
+void CAnswerDlg::SetSel(int start, int end) {
+    if (m_edit.m_hWnd) m_edit.SetSel(start, end);
+}
+
+void CAnswerDlg::ReplaceSel(const char* text) {
+    auto* edit = qobject_cast<QLineEdit*>(m_edit.GetWidget());
+    if (!edit) return;
+    std::u16string wide;
+    if (!cp932::ToUtf16(text ? text : "", std::char_traits<char>::length(text ? text : ""), wide)) return;
+    // The line edit's own insertion: it replaces the selection and can be undone.
+    edit->insert(QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+}
+
+void CAnswerDlg::RedrawEdit() {
+    if (!m_edit.m_hWnd) return;
+    m_edit.Invalidate(TRUE);
+    m_edit.UpdateWindow();
 }
 
 void CAnswerDlg::ComposeInEdit() {

@@ -5,25 +5,33 @@
 
 #include "app/ColorControls.h"
 #include "app/VoicedKana.h"
+#include "game/AnswerBox.h"
 #include "platform/ui/Wnd.h"
 #include "res/Dialogs.h"
 
 #define WM_ANSWER_CHANGED (WM_APP + 100)
 
-class CAnswerDlg : public CDialog {
+// The host reaches it through IAnswerBox, always on the UI thread.
+class CAnswerDlg : public CDialog, public IAnswerBox {
 public:
     explicit CAnswerDlg(CWnd* parent = nullptr);
     ~CAnswerDlg() override;
 
-    CString GetAnswerText();
+    CString GetAnswerText() override;
     // Composes the voicing marks of text and shows it with the caret at the end;
     // the text already shown is left alone (and so reports nothing).
-    void SetAnswerText(LPCTSTR text);
+    void SetAnswerText(LPCTSTR text) override;
     // Composes the voicing marks inside the edit, keeping the caret in place.
-    void ComposeInEdit();
+    void ComposeInEdit() override;
     int FindVoicingPair(const CString& text, CString* replacement) { return ::FindVoicingPair(text, replacement); }
 
-    // The edit itself, for the host's insertions and backspace.
+    void MoveBox(int x, int y, int w, int h) override;
+    void HideBox() override;
+    void GetSel(int& start, int& end) override;
+    void SetSel(int start, int end) override;
+    void ReplaceSel(const char* text) override;
+    void RedrawEdit() override;
+
     CColorEdit& GetEdit() { return m_edit; }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -1,0 +1,115 @@
+// The main window's caption band: its painting, hit test, activation look and
+// the buttons' actions.
+#include <array>
+
+#include "app/Caption.h"
+#include "app/MainDlg.h"
+
+namespace {
+
+// The nine button rectangles of the main window, in the caption table's order.
+std::array<RECT*, CAPTION_BUTTON_COUNT> ButtonMembers(CMainDlg& dlg) {
+    return {&dlg.m_rcClose, &dlg.m_rcDecor, &dlg.m_rcMinimize, &dlg.m_rcHelp,  &dlg.m_rcNavi,
+            &dlg.m_rcVoice, &dlg.m_rcGraphic, &dlg.m_rcMusic,  &dlg.m_rcHarai};
+}
+
+void CopyButtons(CMainDlg& dlg, RECT out[CAPTION_BUTTON_COUNT]) {
+    const auto members = ButtonMembers(dlg);
+    for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i) out[i] = *members[static_cast<size_t>(i)];
+}
+
+// Inverts one of the host's options and saves it at once; a failed write leaves
+// the change for this run only.
+void ToggleOption(std::atomic<BOOL>& option, const char* name) {
+    const BOOL on = option.load() ? FALSE : TRUE;
+    option = on;
+    SaveCaptionOption(name, on);
+}
+
+}  // namespace
+
+void CMainDlg::DrawFrame() {
+    if (!m_hWnd) return;
+    RECT client;
+    GetClientRect(&client);
+    RECT buttons[CAPTION_BUTTON_COUNT];
+    for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i) buttons[i] = CaptionButtonRect(CaptionButton(i), client.right);
+    m_rcIcon = CaptionIconRect();
+
+    BOOL pressed[CAPTION_BUTTON_COUNT] = {};
+    pressed[CAPTION_NAVI] = m_bNaviShown;
+    pressed[CAPTION_VOICE] = m_host.m_bSpeek.load();
+    pressed[CAPTION_GRAPHIC] = m_host.m_bGraphic.load();
+    pressed[CAPTION_MUSIC] = m_host.m_bMusic.load();
+    pressed[CAPTION_HARAI] = m_host.m_bHarai.load();
+
+    CWindowDC dc(this);
+    if (dc.GetSafeHdc()) {
+        int logPixels = dc.GetDeviceCaps(LOGPIXELSY);
+        DrawMainCaption(&dc, client, m_bActive, m_strTitle, logPixels, pressed, &m_rcIcon, buttons);
+    }
+    const auto members = ButtonMembers(*this);
+    for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i) *members[static_cast<size_t>(i)] = buttons[i];
+}
+
+BOOL CMainDlg::OnNcActivate(BOOL active) {
+    m_bActive = active;
+    CDialog::OnNcActivate(active);
+    DrawFrame();
+    return TRUE;
+}
+
+LRESULT CMainDlg::OnNcHitTest(CPoint point) {
+    RECT window;
+    GetWindowRect(&window);
+    RECT buttons[CAPTION_BUTTON_COUNT];
+    CopyButtons(*this, buttons);
+    UINT hit = CaptionHitTest(POINT{point.x - window.left, point.y - window.top}, m_rcIcon, buttons);
+    if (hit != HTNOWHERE) return hit;
+    return CDialog::OnNcHitTest(point);
+}
+
+void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
+    RECT buttons[CAPTION_BUTTON_COUNT];
+    CopyButtons(*this, buttons);
+    switch (CaptionClickTarget(point, buttons)) {
+        case CAPTION_HELP:
+            // Opens the guidebook at the host's help page once the guidebook exists.
+            return;
+        case CAPTION_VOICE:
+            ToggleOption(m_host.m_bSpeek, "bSpeek");
+            DrawFrame();
+            return;
+        case CAPTION_GRAPHIC:
+            ToggleOption(m_host.m_bGraphic, "bGraphic");
+            DrawFrame();
+            return;
+        case CAPTION_MUSIC: {
+            // The host lets the running scene start or stop its music.
+            m_host.SetMusic(m_host.m_bMusic.load() ? FALSE : TRUE);
+            SaveCaptionOption("bMusic", m_host.m_bMusic.load() ? TRUE : FALSE);
+            DrawFrame();
+            return;
+        }
+        case CAPTION_HARAI:
+            ToggleOption(m_host.m_bHarai, "bHarai");
+            DrawFrame();
+            return;
+        case CAPTION_NAVI:
+            // The navigator window follows this flag once it exists; it also
+            // reports its own closing with ID_NAVI_SHOWN.
+            m_bNaviShown = m_bNaviShown ? FALSE : TRUE;
+            DrawFrame();
+            return;
+        case CAPTION_CLOSE:
+            Shutdown();
+            EndDialog(1);
+            return;
+        case CAPTION_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            return;
+        default:
+            CDialog::OnLButtonUp(flags, point);
+            return;
+    }
+}
