@@ -151,4 +151,47 @@ TEST_F(AnswerBox, KeysReachTheMainWindowAndEnterOrEscapeCloseNothing) {
     EXPECT_EQ(box.GetAnswerText(), "a");
 }
 
+TEST_F(AnswerBox, HostOperationsPlaceFillAndEditTheBox) {
+    IAnswerBox& host = box;  // as the host reaches it
+    host.HideBox();
+    EXPECT_FALSE(box.IsWindowVisible());
+    host.MoveBox(40, 60, 176, 16);
+    EXPECT_TRUE(box.IsWindowVisible());
+    RECT r, e;
+    box.GetWindowRect(&r);
+    main.ScreenToClient(&r);
+    box.GetEdit().GetWindowRect(&e);
+    box.ScreenToClient(&e);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 60);
+    EXPECT_EQ(r.right - r.left, 176);
+    EXPECT_EQ(r.bottom - r.top, 16);
+    EXPECT_EQ(e.left, 0);
+    EXPECT_EQ(e.top, 0);
+    EXPECT_EQ(e.right - e.left, 176);
+    EXPECT_EQ(e.bottom - e.top, 16);
+
+    // The on-screen keyboard's insertion replaces the selection, undoably.
+    host.SetAnswerText("あいう");
+    host.SetSel(2, 4);
+    host.ReplaceSel("か゛");
+    EXPECT_EQ(host.GetAnswerText(), "あか゛う");
+    int s = -1, t = -1;
+    host.GetSel(s, t);
+    EXPECT_EQ(s, 6);
+    EXPECT_EQ(t, 6);
+    host.ComposeInEdit();
+    EXPECT_EQ(host.GetAnswerText(), "あがう");
+    host.GetSel(s, t);
+    EXPECT_EQ(s, 4);
+    Drain();
+    main.messages.clear();
+    host.SetSel(6, 6);
+    host.ReplaceSel("え");
+    EXPECT_EQ(Changes(), 1);
+    edit->undo();
+    EXPECT_EQ(host.GetAnswerText(), "あがう");
+    host.RedrawEdit();
+}
+
 }  // namespace
