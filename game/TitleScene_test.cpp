@@ -1,0 +1,226 @@
+#include "game/TitleScene.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "game/testing/SceneHarness.h"
+
+namespace {
+
+// Centre of a mode button, and the two answer markers.
+POINT ModeButton(int code) {
+    const ModeEntry& m = ModeTable[code];
+    return POINT{m.x + m.w / 2, m.y + m.h / 2};
+}
+const POINT kYes{444 + 16, 412 + 16};
+const POINT kNo{580 + 16, 412 + 16};
+
+// What a fake mode saw while it ran.
+struct ModeLog {
+    int constructed = 0;
+    int destroyed = 0;
+    int stopped = 0;
+    int chapterInside = -1;
+    bool wasRunningMode = false;
+    bool stoppedBeforeDestroyed = false;
+    enum Behaviour { Return, Throw, WaitForever } behaviour = Return;
+};
+ModeLog g_log;
+
+class FakeMode : public CScene {
+public:
+    explicit FakeMode(CGameHost* host) : CScene(host) { ++g_log.constructed; }
+    ~FakeMode() override {
+        ++g_log.destroyed;
+        g_log.stoppedBeforeDestroyed = g_log.stopped > 0;
+    }
+    void Run() override {
+        g_log.chapterInside = m_pHost->m_nHelpChapter;
+        auto* title = static_cast<CTitleScene*>(m_pHost->m_pScene);
+        g_log.wasRunningMode = title->GetMode() == this;
+        AddHitRegion(0, 0, 10, 10, 1, 512);
+        if (g_log.behaviour == ModeLog::Throw) throw std::runtime_error("mode");
+        if (g_log.behaviour == ModeLog::WaitForever) WaitInput(512, 0);
+    }
+    void OnStop() override { ++g_log.stopped; }
+};
+CScene* MakeFake(CGameHost* host) { return new FakeMode(host); }
+
+class TitleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = ModeLog();
+        g_bGreetingPending = 1;
+        SetDate(3, 14);
+    }
+    void TearDown() override {
+        for (auto& m : ModeTable) m.create = nullptr;
+    }
+    void SetDate(int month, int day) {
+        h.Title()->SetDateSource([month, day](int* m, int* d) {
+            *m = month;
+            *d = day;
+        });
+    }
+    CSceneHarness::Action Click(POINT p) { return h.Click(p.x, p.y); }
+    CSceneHarness::Action Expect(std::function<void()> fn) { return h.Call(std::move(fn)); }
+    int Chapter() { return h.Host().m_nHelpChapter; }
+
+    CSceneHarness h;
+};
+
+TEST_F(TitleSceneTest, MenuOffersTheSixModesWithChapterTen) {
+    h.AtWait(1, Expect([&] {
+        EXPECT_EQ(10, Chapter());
+        EXPECT_EQ(0, h.Host().m_nHelpPage);
+        EXPECT_EQ(0, g_bGreetingPending.load());
+        for (int code = 0; code < kModeCount; ++code) {
+            POINT p = ModeButton(code);
+            EXPECT_TRUE(h.Host().IsOverHitRegion(p.x, p.y)) << code;
+        }
+        EXPECT_FALSE(h.Host().IsOverHitRegion(100, 100));
+        // The title screen was kept for the curtain.
+        EXPECT_EQ(h.BackPixel(490, 100), h.Host().m_dibSecondScreen.GetPixel(490, 100));
+    }));
+    // A right click on nothing is ignored; the menu goes on waiting.
+    h.AtWait(1, h.RightClick(50, 50)).AtTime(5000, Expect([&] { EXPECT_EQ(1, h.Host().InputWaitCount()); }));
+    h.AtTime(6000, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(0, h.PendingSteps());
+}
+
+TEST_F(TitleSceneTest, AnsweringNoReturnsToTheMenu) {
+    ModeTable[3].create = MakeFake;
+    h.AtWait(1, Click(ModeButton(3)))
+        .AtWait(2, Expect([&] {
+            EXPECT_TRUE(h.Host().IsMarkerShown(0));
+            EXPECT_TRUE(h.Host().IsMarkerShown(1));
+            EXPECT_FALSE(h.Host().IsOverHitRegion(ModeButton(3).x, ModeButton(3).y));
+        }))
+        .AtWait(2, Click(kNo))
+        .AtWait(3, Expect([&] {
+            EXPECT_EQ(10, Chapter());
+            EXPECT_FALSE(h.Host().IsMarkerShown(0));
+            EXPECT_FALSE(h.Host().IsMarkerShown(1));
+        }))
+        .AtWait(3, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(0, g_log.constructed);
+}
+
+TEST_F(TitleSceneTest, AnsweringYesRunsTheModeUnderItsChapter) {
+    ModeTable[4].create = MakeFake;
+    h.AtWait(1, Click(ModeButton(4)))
+        .AtWait(2, Click(kYes))
+        .AtWait(3, Expect([&] {
+            EXPECT_EQ(10, Chapter());
+            EXPECT_EQ(nullptr, h.Title()->GetMode());
+        }))
+        .AtWait(3, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(1, g_log.constructed);
+    EXPECT_EQ(1, g_log.destroyed);
+    EXPECT_EQ(12, g_log.chapterInside);
+    EXPECT_TRUE(g_log.wasRunningMode);
+}
+
+TEST_F(TitleSceneTest, HelpChapterFollowsTheRunningModeAndTheStopReachesIt) {
+    ModeTable[1].create = MakeFake;
+    g_log.behaviour = ModeLog::WaitForever;
+    h.AtWait(1, Click(ModeButton(1)))
+        .AtWait(2, Click(kYes))
+        .AtWait(3, Expect([&] { EXPECT_EQ(30, Chapter()); }))
+        .AtWait(3, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(1, g_log.stopped);
+    EXPECT_TRUE(g_log.stoppedBeforeDestroyed);
+    EXPECT_EQ(nullptr, h.Title()->GetMode());
+}
+
+TEST_F(TitleSceneTest, AModeNotBuiltYetLeadsBackToTheMenu) {
+    h.AtWait(1, Click(ModeButton(0)))
+        .AtWait(2, Click(kYes))
+        .AtWait(3, Expect([&] { EXPECT_EQ(10, Chapter()); }))
+        .AtWait(3, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(0, h.PendingSteps());
+}
+
+TEST_F(TitleSceneTest, AFailingModeLeavesTheMenuWorking) {
+    ModeTable[2].create = MakeFake;
+    g_log.behaviour = ModeLog::Throw;
+    h.AtWait(1, Click(ModeButton(2)))
+        .AtWait(2, Click(kYes))
+        .AtWait(3, Expect([&] {
+            EXPECT_EQ(10, Chapter());
+            EXPECT_EQ(nullptr, h.Title()->GetMode());
+            EXPECT_FALSE(h.Host().IsOverHitRegion(5, 5));  // what the mode left is gone
+            EXPECT_TRUE(h.Host().m_bActive);
+        }))
+        .AtWait(3, Click(ModeButton(2)))
+        .AtWait(4, Click(kYes))
+        .AtWait(5, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    EXPECT_EQ(2, g_log.constructed);
+    EXPECT_EQ(2, g_log.destroyed);
+}
+
+TEST(TitleGreetingTest, NewYearGreetingOnTheFirstSevenDaysOfJanuary) {
+    struct Case {
+        int month, day;
+        bool greets;
+    } cases[] = {{1, 1, true}, {1, 7, true}, {1, 8, false}, {12, 31, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.month << "/" << c.day);
+        CSceneHarness run;
+        g_bGreetingPending = 1;
+        run.Title()->SetDateSource([c](int* m, int* d) {
+            *m = c.month;
+            *d = c.day;
+        });
+        DWORD firstWaitAt = 0;
+        int pendingDuring = -1;
+        if (c.greets) run.AtTime(2500, run.Call([&] { pendingDuring = g_bGreetingPending; }));
+        run.AtWait(1, run.Call([&] {
+            firstWaitAt = run.Elapsed();
+            EXPECT_EQ(0, g_bGreetingPending.load());
+            EXPECT_EQ(0, run.Host().SavedUnderDepth());
+        }));
+        run.AtWait(1, run.Stop());
+        ASSERT_TRUE(run.RunTitle()) << run.Failure();
+        if (c.greets) {
+            EXPECT_EQ(1, pendingDuring);
+            EXPECT_GE(firstWaitAt, 5000u);
+        } else {
+            EXPECT_LT(firstWaitAt, 5000u);
+        }
+    }
+}
+
+TEST(SharedImageTest, UnknownIdsGiveTheFaultOverlay) {
+    CSceneHarness h;
+    CDib* overlay = GetSharedImage(217);
+    EXPECT_EQ(overlay, GetSharedImage(0));
+    EXPECT_EQ(overlay, GetSharedImage(999));
+    EXPECT_NE(overlay, GetSharedImage(800));
+    struct Case {
+        int id, width, height;
+    } cases[] = {{204, 500, 1400}, {800, 500, 1400}, {208, 150, 212}, {210, 50, 70},  {224, 1000, 1400},
+                 {226, 100, 140},  {291, 150, 212},  {214, 349, 300}, {217, 150, 212}};
+    for (const auto& c : cases) {
+        CDib* image = GetSharedImage(c.id);
+        ASSERT_TRUE(image->IsValid()) << c.id;
+        EXPECT_EQ(c.width, image->GetWidth()) << c.id;
+        EXPECT_EQ(c.height, image->GetHeight()) << c.id;
+    }
+    // The tinted sheet is sheet 204 with green and blue lowered (through 16 bits).
+    COLORREF plain = GetSharedImage(204)->GetPixel(25, 35), tinted = GetSharedImage(800)->GetPixel(25, 35);
+    ASSERT_GT(GetGValue(plain), 20);
+    EXPECT_NEAR(GetRValue(plain), GetRValue(tinted), 4);
+    EXPECT_NEAR(GetGValue(plain) - 10, GetGValue(tinted), 4);
+    h.Host().Stop();
+    EXPECT_FALSE(GetSharedImage(204)->IsValid());
+}
+
+}  // namespace

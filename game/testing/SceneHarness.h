@@ -1,0 +1,94 @@
+// For scene tests: runs a scene's Run on a game thread against the real host with
+// an offscreen view and the virtual clock, and plays a script of clicks, moves,
+// keys and timer ticks into it, each at a virtual time or at the k-th input wait.
+// A budget of virtual and real time turns a hang into a failure.
+//
+// The test's own thread is the UI thread (platform/ui/UiTestMain.cpp): input is
+// delivered there, while the scene's thread waits for it, so every step lands
+// exactly where the script puts it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameHost.h"
+#include "game/TitleScene.h"
+#include "platform/ui/Wnd.h"
+
+class TestConfigHome;
+
+class CSceneHarness {
+public:
+    CSceneHarness();
+    ~CSceneHarness();
+    CSceneHarness(const CSceneHarness&) = delete;
+    CSceneHarness& operator=(const CSceneHarness&) = delete;
+
+    CGameHost& Host() { return *m_host; }
+    CTitleScene* Title();
+    CWnd& View() { return *m_view; }
+
+    using Action = std::function<void()>;
+
+    // Triggers: a virtual time in ms after the run began, or the start of the
+    // k-th input wait (1-based) of the run. Steps are taken in the order given.
+    CSceneHarness& AtTime(DWORD ms, Action action, const char* what = "step");
+    CSceneHarness& AtWait(int k, Action action, const char* what = "step");
+
+    // Actions, delivered through the host's window events on the UI thread.
+    Action Click(int x, int y);
+    Action RightClick(int x, int y);
+    Action Move(int x, int y);
+    Action Key(UINT vk);
+    Action Tick(UINT id);
+    // Runs on the scene's thread, where the test may look at the host.
+    Action Call(std::function<void()> fn) { return fn; }
+    // Raises the program's stop: the scene unwinds at its next wait.
+    Action Stop();
+
+    // Runs the title scene on the host's own game thread until it ends.
+    bool RunTitle(DWORD virtualBudgetMs = 600000, int realBudgetMs = 60000);
+    // Runs scene (made with this host) as the running mode of the title scene.
+    bool RunScene(CScene& scene, DWORD virtualBudgetMs = 600000, int realBudgetMs = 60000);
+
+    // Why the last run failed; empty after a good run.
+    const std::string& Failure() const { return m_failure; }
+    // Virtual ms since the run began.
+    DWORD Elapsed() const;
+    // Steps not taken when the run ended.
+    int PendingSteps() const;
+    // A pixel of the view's front surface and of the host's back buffer.
+    COLORREF ViewPixel(int x, int y);
+    COLORREF BackPixel(int x, int y) { return m_host->m_dibBackBuffer.GetPixel(x, y); }
+    // Whether the view shows exactly the back buffer in the rectangle; the first
+    // difference goes to the test's log.
+    bool ViewMatchesBackBuffer(int x, int y, int w, int h);
+    // Where the last scripted move left the pointer.
+    POINT Pointer() const { return m_pointer; }
+
+private:
+    struct Step {
+        bool atWait;
+        DWORD ms;
+        int wait;
+        Action action;
+        std::string what;
+    };
+    void OnSlice();
+    void Fail(const std::string& why);
+    bool Finish(const std::function<bool()>& ended, int realBudgetMs);
+    void BeginRun(DWORD virtualBudgetMs);
+
+    std::unique_ptr<TestConfigHome> m_config;
+    std::unique_ptr<CWnd> m_view;
+    std::unique_ptr<CGameHost> m_host;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    DWORD m_start = 0;
+    DWORD m_budget = 0;
+    int m_waitBase = 0;
+    std::string m_failure;
+    POINT m_pointer{-1, -1};
+};
