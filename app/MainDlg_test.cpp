@@ -3,6 +3,8 @@
 // copies itself into a fresh folder and runs from there.
 #include "app/MainDlg.h"
 
+#include "app/GameApp.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "game/TitleScene.h"
@@ -30,8 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestApp : public CWinApp {};
-TestApp g_app;
+CWinApp& g_app = theApp;
 
 // Records the system commands the window gets.
 class TestMainDlg : public CMainDlg {
@@ -227,6 +229,23 @@ TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
         EXPECT_EQ(inner, IDCANCEL);
         EXPECT_LT(ms, budgetMs);
     }
+}
+
+TEST_F(MainDlgTest, CacheBuildReportsWhetherEveryFileWasWritten) {
+    fs::path data = fs::canonical("/proc/self/exe").parent_path() / "Data";
+    fs::create_directories(data);
+    theApp.m_arguments = {"-x", "/regist"};
+    EXPECT_FALSE(theApp.InitInstance());  // no window, the program ends
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+    EXPECT_TRUE(fs::exists(data / "00000124.dat"));
+    // A Data that is a file takes no cache files.
+    fs::rename(data, data.string() + ".keep");
+    { std::ofstream(data.string()) << "x"; }
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_EQ(theApp.ExitInstance(), 1);
+    fs::remove(data);
+    fs::rename(data.string() + ".keep", data);
+    theApp.m_arguments.clear();
 }
 
 }  // namespace

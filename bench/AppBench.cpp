@@ -24,8 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchApp : public CWinApp {};
-BenchApp g_app;
+CWinApp& g_app = theApp;
 
 fs::path DataFolder() { return fs::canonical("/proc/self/exe").parent_path() / "Data"; }
 

@@ -675,6 +675,9 @@ void CWnd::SetDlgItemText(int id, LPCTSTR text) {
 // Geometry
 
 namespace {
+// The offscreen platform has no stacking order to change.
+bool CanRaise() { return QGuiApplication::platformName() != u"offscreen"; }
+
 QSize FrameExtra(const QWidget* w) {
     if (!w->isWindow()) return QSize(0, 0);
     return w->frameGeometry().size() - w->size();
@@ -694,7 +697,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         m_pWidget->resize(std::max(0, cx - extra.width()), std::max(0, cy - extra.height()));
     }
     if (!(flags & SWP_NOMOVE)) m_pWidget->move(x, y);
-    if (!(flags & SWP_NOZORDER) && after == nullptr) m_pWidget->raise();
+    if (!(flags & SWP_NOZORDER) && after == nullptr && CanRaise()) m_pWidget->raise();
     if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
     return TRUE;
@@ -764,7 +767,7 @@ BOOL CWnd::ShowWindow(int cmd) {
             if (!m_pWidget) break;
             m_pWidget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
             m_pWidget->show();
-            if (activate && m_pWidget->isWindow()) {
+            if (activate && m_pWidget->isWindow() && CanRaise()) {
                 m_pWidget->raise();
                 m_pWidget->activateWindow();
             }
