@@ -17,6 +17,7 @@
 #include "platform/files/NativePath.h"
 #include "platform/ui/Wnd.h"
 #include "res/Assets.h"
+#include "sound/Sound.h"
 
 namespace {
 
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
     view.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 980, 600), nullptr, 0);
     ui::ProcessEventsUntil([] { return false; }, 50);
     g_view = &view;
+    InitDirectSound(view.GetSafeHwnd());  // the sound slots decode for real
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    ReleaseDirectSound();
     view.DestroyWindow();
     if (!cache.empty()) std::filesystem::remove_all(cache);
     return 0;
