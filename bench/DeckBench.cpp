@@ -62,7 +62,11 @@ void BM_RequestToFirstUpperSample(benchmark::State& state) {
     SilentCardReader reader;
     reader.StartReader();
     reader.SetCardPosition(814, 208, 0, TRUE);
+    int phase = 0;
     for (auto _ : state) {
+        // Requests at spread moments of the reader's 300 ms poll.
+        phase = (phase + 37) % 300;
+        std::this_thread::sleep_for(std::chrono::milliseconds(phase));
         auto start = std::chrono::steady_clock::now();
         reader.RequestReading(1, 0);
         while (!reader.m_voice.IsPlaying()) std::this_thread::sleep_for(std::chrono::microseconds(200));

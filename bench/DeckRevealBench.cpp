@@ -1,0 +1,51 @@
+// The drawing work of one whole reading with the voice off: the reading card
+// made from the shared sheets, the card turn, the face and the reveal of both
+// verses on the real host. The clock is virtual, so the reader's fixed pacing
+// (measured by deck_bench) takes no time here and only the drawing is left.
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/CardDeck.h"
+#include "game/Scene.h"
+#include "game/testing/SceneHarness.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+class ReadingScene : public CScene, public CCardDeck {
+public:
+    explicit ReadingScene(CGameHost* host) : CScene(host), CCardDeck(this, 224, 0, 226, 100, 140) {}
+    ~ReadingScene() override { StopReader(); }
+};
+
+void BM_WholeRevealDrawing(benchmark::State& state) {
+    CSceneHarness harness;
+    harness.Host().m_bSpeek = 0;
+    harness.Host().m_bGraphic = 1;
+    ReadingScene scene(&harness.Host());
+    scene.StartReader();
+    int poem = 1;
+    for (auto _ : state) {
+        scene.RequestReading(poem, poem);
+        ui::ProcessEventsUntil([&] { return scene.IsDone() != 0; }, 60000);
+        poem = poem % 100 + 1;
+    }
+    scene.StopReader();
+}
+BENCHMARK(BM_WholeRevealDrawing)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    QApplication app(argc, argv);
+    ui::InitializeUiThread();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
