@@ -163,6 +163,14 @@ TEST_F(DeckSceneTest, TakePopupComesDownByItselfOrByItsMarker) {
     EXPECT_EQ(0, host.SavedUnderDepth());
 }
 
+TEST_F(DeckSceneTest, APopupOnAFullSaveUnderStackLeavesTheOthersEntries) {
+    std::unique_ptr<DeckScene> deck(FieldDeck(host));
+    for (int i = 0; i < CGameHost::kSavedUnderMax; ++i) ASSERT_TRUE(host.SaveUnder(10 * i, 0, 10, 10));
+    deck->body = [&] { deck->ShowCardPopup(3, CString("取りました"), 214, 0, 100, FALSE); };
+    ASSERT_TRUE(h.RunScene(*deck)) << h.Failure();
+    EXPECT_EQ(CGameHost::kSavedUnderMax, host.SavedUnderDepth());
+}
+
 TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     std::unique_ptr<DeckScene> deck(LargeDeck(host));
     CDib card;
