@@ -47,6 +47,8 @@ BOOL CMainDlg::OnInitDialog() {
     m_host.m_pMainWnd = this;
     m_wndClient.m_pHost = &m_host;
     m_dlgView.m_pHost = &m_host;
+    // The host's answer operations reach the box over the view from now on.
+    m_host.SetAnswerBox(&m_dlgAnswer);
     SetWindowText(m_strTitle);
     m_host.StartGameThread();
     SetTimer(IDT_STARTUP, 1000);
@@ -185,6 +187,7 @@ void CMainDlg::Shutdown() {
     m_wndClient.ShowWindow(SW_HIDE);
     m_dlgView.m_pHost = nullptr;
     m_wndClient.m_pHost = nullptr;
+    m_host.SetAnswerBox(nullptr);
     m_dlgAnswer.DestroyWindow();
     m_dlgView.DestroyWindow();
     m_wndClient.DestroyWindow();
