@@ -316,6 +316,18 @@ TEST_F(VirtualReaderTest, RequestsArriveWholeUpperVerseFirst) {
     }
 }
 
+TEST_F(VirtualReaderTest, PumpWaitSleepsItsTimeUnlessTheProgramStops) {
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(CPoemReader::PumpWait(0));
+    EXPECT_EQ(start, GetTickCount());
+    EXPECT_TRUE(CPoemReader::PumpWait(125));
+    EXPECT_EQ(125u, GetTickCount() - start);
+    crt::RequestStop();
+    start = GetTickCount();
+    EXPECT_FALSE(CPoemReader::PumpWait(5000));
+    EXPECT_LE(GetTickCount() - start, 10u);
+}
+
 TEST_F(VirtualReaderTest, StopWithoutAReaderReturnsAtOnce) {
     m_reader.StopReader();
     EXPECT_EQ(CPoemReader::READER_STOPPED, m_reader.m_nReaderState.load());
