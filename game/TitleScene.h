@@ -15,7 +15,8 @@ extern std::atomic<int> g_bGreetingPending;
 // The shared image of an id; never NULL (unknown ids give the fault overlay).
 CDib* GetSharedImage(int id);
 
-// Makes a mode's scene on the game thread; NULL while the mode is not built.
+// Makes a mode's scene on the game thread. An entry whose create is NULL (its
+// scene not built yet) leads back to the menu when chosen.
 typedef CScene* (*ModeSceneFactory)(CGameHost* host);
 
 struct ModeEntry {

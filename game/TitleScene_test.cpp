@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "game/testing/SceneHarness.h"
 
@@ -196,6 +198,40 @@ TEST(TitleGreetingTest, NewYearGreetingOnTheFirstSevenDaysOfJanuary) {
             EXPECT_LT(firstWaitAt, 5000u);
         }
     }
+}
+
+// Events come from the UI thread while the game thread swaps modes: once the mode
+// is cleared, no event may still be inside it (it is destroyed next).
+TEST(TitleForwardingTest, NoEventIsInsideAModeOnceItIsCleared) {
+    CSceneHarness h;
+    CTitleScene* title = h.Title();
+    struct Mode : CScene {
+        explicit Mode(CGameHost* host) : CScene(host) {}
+        void OnMouseMove(UINT, int, int) override {
+            if (cleared) ++late;
+            std::this_thread::yield();
+            if (cleared) ++late;
+        }
+        std::atomic<bool> cleared{false};
+        std::atomic<int> late{0};
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> late{0};
+    std::thread game([&] {
+        for (int i = 0; i < 300; ++i) {
+            auto mode = std::make_unique<Mode>(&h.Host());
+            title->SetMode(mode.get());
+            std::this_thread::yield();
+            title->SetMode(nullptr);
+            mode->cleared = true;
+            std::this_thread::yield();
+            late += mode->late.load();
+        }
+        done = true;
+    });
+    while (!done) title->OnMouseMove(0, 1, 1);
+    game.join();
+    EXPECT_EQ(0, late.load());
 }
 
 TEST(SharedImageTest, UnknownIdsGiveTheFaultOverlay) {
