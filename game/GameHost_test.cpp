@@ -24,11 +24,14 @@ public:
     BOOL WantsHandCursor(int x, int y) override { return x >= 900 && y >= 500; }
     void OnMouseUp(UINT, int x, int y) override { m_ups.push_back({x, y}); }
     void OnAppMessage() override { ++m_appMessages; }
+    void OnKeyDown(UINT vk, UINT, LPARAM) override { m_keys.push_back(vk); }
+    void OnTimer(UINT id) override { m_timers.push_back(id); }
 
     std::function<void(ScriptedScene&)> m_body;
     std::function<int(int, int)> m_poll;
     std::vector<int> m_polls;
     std::vector<POINT> m_ups;
+    std::vector<UINT> m_keys, m_timers;
     int m_appMessages = 0;
 };
 
@@ -129,6 +132,20 @@ TEST_F(GameHostTest, RightButtonChoosesLikeTheLeftAndTheSceneSeesReleasesAfterTh
     h.AtWait(1, h.RightClick(110, 110));
     ASSERT_TRUE(h.RunScene(scene)) << h.Failure();
     EXPECT_EQ(7, got);
+}
+
+TEST_F(GameHostTest, KeysAndTimerTicksReachTheRunningSceneWhileItPolls) {
+    int got = 0;
+    ScriptedScene scene(&host, [&](ScriptedScene& s) {
+        s.m_poll = [&s](int, int) { return s.m_keys.size() == 1 && s.m_timers.size() == 2 ? 9 : 0; };
+        got = s.WaitInput(0, 0);
+    });
+    h.AtWait(1, h.Key(VK_RETURN)).AtTime(1000, h.Tick(600)).AtTime(1500, h.Tick(IDT_BLINK));
+    ASSERT_TRUE(h.RunScene(scene)) << h.Failure();
+    EXPECT_EQ(9, got);
+    EXPECT_EQ((std::vector<UINT>{VK_RETURN}), scene.m_keys);
+    EXPECT_EQ((std::vector<UINT>{600, IDT_BLINK}), scene.m_timers);
+    EXPECT_GE(h.Elapsed(), 1500u);
 }
 
 TEST_F(GameHostTest, TimeOutCountsCyclesAndThePollComesFirst) {
