@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
     RegisterAssetResources();
     RegisterPoemStrings();
     RegisterDialogResources();
+    // The application object lives in a library: naming it links it in.
+    if (AfxGetApp() != &theApp) return 1;
     return AfxWinMain(argc, argv);
 }
