@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include "app/Caption.h"
@@ -59,6 +61,18 @@ TEST_F(ToolTipWindow, ShowsBelowTheCursorWithoutTakingTheFocusAndAClickHidesIt) 
     EXPECT_EQ(r.top, c.y() + 20);
     EXPECT_NEAR(r.left + (w - 10) / 2, c.x(), 3);  // centred on the cursor (give or take the border)
     EXPECT_GT(w, 10);
+
+    // Pale yellow with the text on it.
+    const QImage shot = tip.GetWidget()->grab().toImage();
+    int pale = 0, dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            QRgb p = shot.pixel(x, y);
+            if (p == qRgb(0xFF, 0xFF, 0xE8)) ++pale;
+            else if (qGray(p) < 100) ++dark;
+        }
+    EXPECT_GT(pale, shot.width() * shot.height() / 2);
+    EXPECT_GT(dark, 5);
 
     Relay(WM_LBUTTONDOWN, help);
     EXPECT_FALSE(tip.IsWindowVisible());
