@@ -173,6 +173,7 @@ TEST_F(DeckSceneTest, APopupOnAFullSaveUnderStackLeavesTheOthersEntries) {
 
 TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     std::unique_ptr<DeckScene> deck(LargeDeck(host));
+    host.m_bSpeek = 0;  // the drawing alone, whatever voice files lie beside the tests
     CDib card;
     deck->DrawReadingCard(7, &card);
     CDib* pictures = GetSharedImage(225);
