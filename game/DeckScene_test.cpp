@@ -208,6 +208,25 @@ TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     EXPECT_TRUE(h.ViewMatchesBackBuffer(600, 300, 150, 212));
 }
 
+TEST_F(DeckSceneTest, TheOpeningPoemIsLaidOverTheRandomCardsPicture) {
+    std::unique_ptr<DeckScene> deck(LargeDeck(host));
+    deck->m_nRandomCard = 5;
+    CDib card, plain(24, 150, 212, DIB_NO_KEY);
+    deck->DrawReadingCard(-1, &card);
+    ASSERT_TRUE(card.IsValid());
+    plain.DrawFrom(GetSharedImage(225), 0, 0, 150, 212, 600, 0, SRCCOPY);
+    int same = 0, changed = 0, magenta = 0;
+    for (int y = 0; y < 212; ++y)
+        for (int x = 0; x < 150; ++x) {
+            COLORREF c = card.GetPixel(x, y);
+            (c == plain.GetPixel(x, y) ? same : changed)++;
+            magenta += c == RGB(255, 0, 255);
+        }
+    EXPECT_GT(same, 150 * 212 / 2);  // the picture shows through
+    EXPECT_GT(changed, 100);         // and the text stands on it
+    EXPECT_EQ(0, magenta);
+}
+
 class RankingBoardTest : public DeckSceneTest {
 protected:
     void SetUp() override {
