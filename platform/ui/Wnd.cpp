@@ -96,9 +96,19 @@ void WndWidget::paintEvent(QPaintEvent* event) {
 
 void WndWidget::mouse(QMouseEvent* event, UINT clientMessage, UINT ncMessage) {
     event->accept();
+    if (m_dragging) {
+        // Our own move, where the window manager offers none.
+        if (clientMessage == WM_MOUSEMOVE) move(event->globalPosition().toPoint() - m_dragOffset);
+        else if (event->type() == QEvent::MouseButtonRelease) {
+            m_dragging = false;
+            releaseMouse();
+        }
+        return;
+    }
     if (!m_wnd) return;
     QPoint global = event->globalPosition().toPoint();
     QPoint local = event->position().toPoint();
+    if (event->type() == QEvent::MouseButtonPress) m_lastPress = global;
     CWnd* wnd = m_wnd;
     LRESULT hit = Dispatch(wnd, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()));
     if (hit == HTCLIENT || hit == HTTRANSPARENT || hit == HTNOWHERE) {
@@ -247,6 +257,20 @@ void WndWidget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     if (m_wnd) Dispatch(m_wnd, WM_KILLFOCUS, 0, 0);
 }
+
+void WndWidget::beginDrag() {
+    m_dragging = true;
+    m_dragOffset = m_lastPress - pos();
+    grabMouse();
+}
+
+namespace ui {
+void BeginWindowMove(QWidget* window) {
+    if (!window) return;
+    if (window->windowHandle() && window->windowHandle()->startSystemMove()) return;
+    if (auto* w = dynamic_cast<WndWidget*>(window)) w->beginDrag();
+}
+}  // namespace ui
 
 // ---------------------------------------------------------------------------
 // CWnd
@@ -530,16 +554,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); return 0;
                 case SC_RESTORE: ShowWindow(SW_RESTORE); return 0;
                 case SC_MOVE:
-                    if (m_pWidget && m_pWidget->window()->windowHandle())
-                        m_pWidget->window()->windowHandle()->startSystemMove();
+                    if (m_pWidget) BeginWindowMove(m_pWidget->window());
                     return 0;
                 default: return 0;
             }
         case WM_CLOSE: DestroyWindow(); return 0;
         case WM_NCLBUTTONDOWN:
             if (wParam == HTCAPTION) {
-                if (m_pWidget && m_pWidget->window()->windowHandle())
-                    m_pWidget->window()->windowHandle()->startSystemMove();
+                if (m_pWidget) BeginWindowMove(m_pWidget->window());
             } else if (wParam == HTMENU || wParam == HTSYSMENU) {
                 ShowSystemMenu(this, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             }

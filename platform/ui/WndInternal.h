@@ -49,6 +49,10 @@ BOOL PreTranslate(MSG& msg);
 void NoteHoverWidget(QWidget* widget);
 QCursor QtCursor(HCURSOR cursor);
 
+// Moves a top-level window with the mouse: the window manager's move where it
+// offers one, our own otherwise.
+void BeginWindowMove(QWidget* window);
+
 // Opens the window's system menu at a screen point.
 void ShowSystemMenu(CWnd* wnd, QPoint screen);
 
@@ -89,6 +93,8 @@ public:
     CWnd* wnd() const { return m_wnd; }
     void detach() { m_wnd = nullptr; }
     void rebind(CWnd* wnd) { m_wnd = wnd; }
+    // Moves the window with the mouse until the button is released.
+    void beginDrag();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,4 +116,7 @@ protected:
 private:
     void mouse(QMouseEvent* event, UINT clientMessage, UINT ncMessage);
     CWnd* m_wnd;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    QPoint m_lastPress;
 };

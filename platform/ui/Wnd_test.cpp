@@ -291,6 +291,14 @@ TEST_F(WndTest, CaptionBandTakesPressesOutOfTheClientArea) {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 40));
     ASSERT_EQ(frame.clientDowns.size(), 1u);
     EXPECT_EQ(frame.clientDowns[0], CPoint(50, 40));
+
+    // A drag on the band moves the window, also where no window manager does it.
+    QPoint start = w->pos();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QTest::mouseMove(w, QPoint(80, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(80, 30));
+    EXPECT_EQ(w->pos(), start + QPoint(30, 20));
+    EXPECT_EQ(frame.clientDowns.size(), 1u);
 }
 
 TEST_F(WndTest, CloseArrivesFromAltF4AndTheSystemMenu) {
