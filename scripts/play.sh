@@ -6,4 +6,6 @@ bash scripts/deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASUMINO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# The image cache (with the tinted card sheet only this step makes) is built once.
+[ -f "$build/kasumino/Data/000000CC.dat" ] || "$build/kasumino/kasumino" /REGIST
 exec "$build/kasumino/kasumino" "$@"
