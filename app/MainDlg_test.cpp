@@ -20,6 +20,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/PoemReader.h"
 #include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
 #include "platform/ui/WinApp.h"
@@ -230,6 +231,42 @@ TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
         EXPECT_EQ(inner, IDCANCEL);
         EXPECT_LT(ms, budgetMs);
     }
+}
+
+// A reader that reveals its card without drawing: a reading that is under way.
+class SilentReader : public CPoemReader {
+public:
+    ~SilentReader() override { StopReader(); }
+    std::atomic<int> blocks{0};
+
+protected:
+    BOOL ReaderSpeaks() override { return FALSE; }
+    BOOL ReaderGraphic() override { return TRUE; }
+    void ReaderLoadVoice(CSound*, const CString&) override {}
+    void ReaderPrepareCard(int, BOOL) override {}
+    void ReaderShowTurnFrame(int) override {}
+    void ReaderDrawFace() override {}
+    void ReaderRevealBlock(int, int, int) override { ++blocks; }
+    void ReaderDrawCard() override {}
+    void ReaderReleaseCard() override {}
+};
+
+TEST_F(MainDlgTest, ShutdownDuringAReadingJoinsTheReader) {
+    TestMainDlg dlg;
+    SilentReader reader;
+    qint64 ms = 0;
+    Run(
+        dlg,
+        [&] {
+            reader.StartReader();
+            reader.RequestReading(1, 1);
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return reader.blocks > 0; }, 5000));
+            EXPECT_NE(g_hReaderThread.load(), nullptr);
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); }, &ms);
+    EXPECT_EQ(g_hReaderThread.load(), nullptr);
+    EXPECT_EQ(reader.m_nReaderState, CPoemReader::READER_STOPPED);
+    EXPECT_LT(ms, 2000);
 }
 
 TEST_F(MainDlgTest, CacheBuildReportsWhetherEveryFileWasWritten) {
