@@ -105,6 +105,9 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             dlg.GetWindowText(title);
             EXPECT_STREQ(title, "霞野（彩遊シリーズ）version 1.0");
             EXPECT_EQ(title, dlg.m_strTitle);
+            // Icon 128 of the resources is the window's icon.
+            ASSERT_NE(dlg.m_hIcon, nullptr);
+            EXPECT_FALSE(dlg.GetWidget()->windowIcon().isNull());
             // The system menu ends with the two items after a separator.
             CMenu* menu = dlg.GetSystemMenu(FALSE);
             ASSERT_NE(menu, nullptr);
