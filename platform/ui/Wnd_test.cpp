@@ -276,6 +276,15 @@ TEST_F(WndTest, InputWalksThePreTranslationChainFirst) {
     ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !child.keys.empty(); }, 1000));
     EXPECT_EQ(child.keys[0], static_cast<UINT>('K'));
     EXPECT_EQ(std::count(top.pretranslated.begin(), top.pretranslated.end(), WM_KEYDOWN), 1);
+
+    // Capture: the window keeps the mouse until it lets go, also when destroyed.
+    child.SetCapture();
+    EXPECT_EQ(GetCapture(), child.m_hWnd);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+    child.SetCapture();
+    child.DestroyWindow();
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(WndTest, CaptionBandTakesPressesOutOfTheClientArea) {
