@@ -1,6 +1,8 @@
 #include "app/ClientWnd.h"
 
+#include "app/AnswerDlg.h"
 #include "app/MainDlg.h"
+#include "app/MainLayout.h"
 #include "game/GameHost.h"
 #include "res/Dialogs.h"
 
@@ -26,8 +28,23 @@ bool IsRelayedMouseMessage(UINT m) {
 
 CClientWnd::CClientWnd() : CDialog(IDD_CLIENT) {}
 
+bool IsInsideWindow(HWND target, const CWnd* ancestor) {
+    if (!ancestor) return false;
+    for (CWnd* w = CWnd::FromHandle(target); w; w = w->GetParent())
+        if (w == ancestor) return true;
+    return false;
+}
+
+bool IsInsideAnswerBox(HWND target) {
+    for (CWnd* w = CWnd::FromHandle(target); w; w = w->GetParent())
+        if (dynamic_cast<CAnswerDlg*>(w)) return true;
+    return false;
+}
+
 BOOL CClientWnd::PreTranslateMessage(MSG* msg) {
-    if (m_pHost && msg->message == WM_KEYDOWN) m_pHost->OnKeyDown(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), msg->lParam);
+    if (m_pHost && msg->message == WM_KEYDOWN &&
+        RouteKeyDown(IsInsideWindow(msg->hwnd, this), IsInsideAnswerBox(msg->hwnd)) == KEY_FROM_CLIENT_FRAME)
+        m_pHost->OnKeyDown(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), msg->lParam);
     return CDialog::PreTranslateMessage(msg);
 }
 

@@ -39,3 +39,6 @@ public:
 
 // The fourteen mouse messages the caption tooltip watches (no double clicks).
 bool IsRelayedMouseMessage(UINT message);
+// Whether target is ancestor or lies inside it; whether it lies inside an answer box.
+bool IsInsideWindow(HWND target, const CWnd* ancestor);
+bool IsInsideAnswerBox(HWND target);

@@ -110,7 +110,8 @@ void CMainDlg::RelayToTip(MSG* msg) {
 
 BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
     if (IsRelayedMouseMessage(msg->message)) RelayToTip(msg);
-    else if (msg->message == WM_KEYDOWN)
+    else if (msg->message == WM_KEYDOWN &&
+             RouteKeyDown(IsInsideWindow(msg->hwnd, &m_wndClient), IsInsideAnswerBox(msg->hwnd)) == KEY_FROM_MAIN_WINDOW)
         m_host.OnKeyDown(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), msg->lParam);
     return CDialog::PreTranslateMessage(msg);
 }

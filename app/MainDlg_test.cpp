@@ -186,6 +186,42 @@ TEST_F(MainDlgTest, EnterEscapeAndCommandsKeepTheWindowOpen) {
     EXPECT_EQ(dlg.m_nShutdowns, 1);
 }
 
+// Counts the key-downs that reach the running mode through the host.
+class KeyCountingScene : public CScene {
+public:
+    explicit KeyCountingScene(CGameHost* host) : CScene(host) {}
+    void OnKeyDown(UINT vk, UINT, LPARAM) override { keys.push_back(vk); }
+    std::vector<UINT> keys;
+};
+
+TEST_F(MainDlgTest, EachKeyPressReachesTheSceneOnce) {
+    TestMainDlg dlg;
+    KeyCountingScene counter(nullptr);
+    std::vector<std::vector<UINT>> got;
+    Run(
+        dlg,
+        [&] {
+            auto* title = dynamic_cast<CTitleScene*>(dlg.m_host.m_pScene);
+            ASSERT_NE(title, nullptr);
+            title->SetMode(&counter);
+            dlg.m_dlgAnswer.MoveBox(100, 100, 200, 24);
+            QWidget* targets[] = {dlg.m_dlgAnswer.GetEdit().GetWidget(), dlg.m_dlgView.GetWidget(),
+                                  dlg.m_wndClient.GetWidget(), dlg.GetWidget()};
+            for (QWidget* w : targets) {
+                counter.keys.clear();
+                QTest::keyClick(w, Qt::Key_A);
+                ui::ProcessEventsUntil([] { return false; }, 100);  // the answer box's copy is posted
+                got.push_back(counter.keys);
+            }
+            dlg.m_dlgAnswer.HideBox();
+            title->SetMode(nullptr);
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+    ASSERT_EQ(got.size(), 4u);
+    const char* names[] = {"answer box", "game view", "client frame", "main window"};
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], std::vector<UINT>{'A'}) << names[i];
+}
+
 TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
     TestMainDlg dlg;
     Run(

@@ -51,6 +51,11 @@ bool AutoScrollStep(int x, int y, int viewX, int viewY, int shortX, int shortY, 
     return newX != viewX || newY != viewY;
 }
 
+KeyToHost RouteKeyDown(bool insideClientFrame, bool insideAnswerBox) {
+    if (insideAnswerBox) return KEY_ONLY_AS_COPY;
+    return insideClientFrame ? KEY_FROM_CLIENT_FRAME : KEY_FROM_MAIN_WINDOW;
+}
+
 MainCommandRoute RouteMainCommand(WPARAM wParam) {
     if (wParam == ID_NAVI_SHOWN) return ROUTE_NAVI_SHOWN;
     if (wParam == ID_NAVI_RESET || wParam == ID_NAVI_TAKEN) return ROUTE_TO_NAVIGATOR;

@@ -39,6 +39,14 @@ bool AutoScrollStep(int x, int y, int viewX, int viewY, int shortX, int shortY, 
 enum MainCommandRoute { ROUTE_NAVI_SHOWN, ROUTE_TO_NAVIGATOR, ROUTE_OTHER };
 MainCommandRoute RouteMainCommand(WPARAM wParam);
 
+// Key-downs pass the pre-translation of the client frame and then of the main
+// window, and the answer box posts a copy of its own to the main window; each key
+// press must reach the host once. The client frame hands on the keys of the windows
+// inside it, the main window its own and the answer box's copies; a key-down inside
+// the answer box itself reaches the host only through its copy.
+enum KeyToHost { KEY_FROM_CLIENT_FRAME, KEY_FROM_MAIN_WINDOW, KEY_ONLY_AS_COPY };
+KeyToHost RouteKeyDown(bool insideClientFrame, bool insideAnswerBox);
+
 // Whether the arguments (not the program's own path) ask for the image-cache
 // build: "/REGIST" in any letter case anywhere inside an argument.
 bool HasRegistSwitch(const std::vector<CString>& arguments);
