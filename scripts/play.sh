@@ -6,6 +6,6 @@ bash scripts/deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASUMINO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
-# The image cache (with the tinted card sheet only this step makes) is built once.
+# The image cache is built once ahead, so that the first start is as quick as later ones.
 [ -f "$build/kasumino/Data/000000CC.dat" ] || "$build/kasumino/kasumino" /REGIST
 exec "$build/kasumino/kasumino" "$@"
