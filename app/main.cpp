@@ -1,5 +1,9 @@
 // The program's entry: the resource tables, then the application object's run.
+#include <cstdlib>
+#include <vector>
+
 #include "app/GameApp.h"
+#include "app/MainLayout.h"
 #include "res/Assets.h"
 #include "res/Dialogs.h"
 #include "res/PoemStrings.h"
@@ -8,6 +12,9 @@ int main(int argc, char** argv) {
     RegisterAssetResources();
     RegisterPoemStrings();
     RegisterDialogResources();
+    // The cache build opens no window, so it needs no display either.
+    std::vector<CString> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (HasRegistSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The application object lives in a library: naming it links it in.
     if (AfxGetApp() != &theApp) return 1;
     return AfxWinMain(argc, argv);

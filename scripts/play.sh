@@ -7,5 +7,5 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASUMINO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 # The image cache is built once ahead, so that the first start is as quick as later ones.
-[ -f "$build/kasumino/Data/000000CC.dat" ] || "$build/kasumino/kasumino" /REGIST
+[ -f "$build/kasumino/Data/000000CC.dat" ] || "$build/kasumino/kasumino" /REGIST || true
 exec "$build/kasumino/kasumino" "$@"
