@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainLayout.h"
+#include "platform/ui/FileDialog.h"
 #include "res/Assets.h"
 #include "res/Dialogs.h"
 #include "res/PoemStrings.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     RegisterAssetResources();
     RegisterPoemStrings();
     RegisterDialogResources();
+    ui::InstallFileDialog();
     // The cache build opens no window, so it needs no display either.
     std::vector<CString> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (HasRegistSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
