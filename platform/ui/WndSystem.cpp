@@ -61,10 +61,17 @@ std::map<HDC, OpenDC>& OpenDCs() {
     return m;
 }
 
-void RequestPresent(HWND hwnd) {
-    auto present = [hwnd] {
+// A repaint of the window's changed rectangle (the whole window when none is known).
+void RequestPresent(HWND hwnd, const RECT* changed = nullptr) {
+    QRect area;
+    if (changed) area = QRect(QPoint(changed->left, changed->top), QPoint(changed->right - 1, changed->bottom - 1));
+    auto present = [hwnd, area] {
         CWnd* w = CWnd::FromHandle(hwnd);
-        if (w && w->GetWidget() && !w->GetImpl()->inPaint) w->GetWidget()->update();
+        if (!w || !w->GetWidget() || w->GetImpl()->inPaint) return;
+        if (area.isValid())
+            w->GetWidget()->update(area);
+        else
+            w->GetWidget()->update();
     };
     if (IsUiThread()) present();
     else Post(present);
@@ -82,6 +89,8 @@ HDC GetWindowSurfaceDC(HWND hwnd, BOOL) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return nullptr;
     HGDIOBJ old = SelectObject(dc, b->bitmap);
+    // What is drawn is gathered, so that only the changed rectangle is repainted.
+    SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
     std::lock_guard<std::mutex> lock(g_dcMutex);
     OpenDCs()[dc] = OpenDC{b, old};
     return dc;
@@ -96,9 +105,12 @@ int ReleaseWindowSurfaceDC(HWND hwnd, HDC dc) {
         od = it->second;
         OpenDCs().erase(it);
     }
+    RECT changed{0, 0, 0, 0};
+    UINT bounds = GetBoundsRect(dc, &changed, 0);
     SelectObject(dc, od.old);
     DeleteDC(dc);
-    RequestPresent(hwnd);
+    if (bounds == DCB_RESET) return 1;  // nothing was drawn
+    RequestPresent(hwnd, bounds == DCB_SET ? &changed : nullptr);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -343,6 +344,15 @@ TEST_F(WndTest, DrawingThroughAWindowContextShowsWithoutAPaintMessage) {
     ui::ProcessEventsUntil([] { return false; }, 50);
     int paints = frame.paints;
     EXPECT_GE(paints, 1);
+    // Only the changed rectangle is repainted.
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy;
+    w->installEventFilter(&spy);
     HWND hwnd = frame.m_hWnd;
     std::thread painter([hwnd] {
         HDC dc = ::GetDC(hwnd);
@@ -355,6 +365,9 @@ TEST_F(WndTest, DrawingThroughAWindowContextShowsWithoutAPaintMessage) {
     });
     painter.join();
     ui::ProcessEventsUntil([] { return false; }, 50);
+    w->removeEventFilter(&spy);
+    EXPECT_FALSE(spy.painted.isEmpty());
+    EXPECT_TRUE(QRect(0, 0, 40, 30).contains(spy.painted.boundingRect())) << spy.painted.boundingRect().width();
     QImage shot = w->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
     EXPECT_NE(shot.pixelColor(60, 50), QColor(255, 0, 0));
