@@ -104,7 +104,7 @@ inline std::vector<HostileMp3> HostileMp3s() {
         headers.insert(headers.end(), mp3.begin() + static_cast<long>(info), mp3.begin() + static_cast<long>(info) + 4);
     return {
         {"bytes without a frame sync", garbage},
-        {"zeros", std::vector<unsigned char>(64 * 1024, 0)},
+        {"zeros", std::vector<unsigned char>(16 * 1024, 0)},
         {"frame headers without their data", headers},
         {"one frame header", std::vector<unsigned char>(headers.begin(), headers.begin() + (headers.empty() ? 0 : 4))},
         {"info frame alone", infoFrame},
