@@ -227,8 +227,12 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
     Run(
         dlg,
         [&] {
-            // The greeting still shows: ticks do nothing.
+            // The greeting still shows: ticks do nothing. A slow start (under a
+            // sanitizer) may have used the timer up already: it is started again,
+            // and what it posted before is let through first.
             g_bGreetingPending = 1;
+            dlg.SetTimer(IDT_STARTUP, 1000);
+            ui::ProcessEventsUntil([] { return false; }, 50);
             dlg.sysCommands.clear();
             ui::ProcessEventsUntil([] { return false; }, 1300);
             EXPECT_TRUE(dlg.sysCommands.empty());

@@ -397,7 +397,7 @@ bool CImgDecoder::GatherSubBlocks() {
     }
 }
 
-bool CImgDecoder::ReadImage() {
+bool CImgDecoder::ReadImage(bool decode) {
     BYTE d[9];
     if (!Take(d, sizeof d)) return false;
     // Left and top (d[0..3]) are passed over: the image is taken from (0, 0).
@@ -408,6 +408,7 @@ bool CImgDecoder::ReadImage() {
     if (!Take(&mcs, 1)) return false;
     m_nMinCodeSize = mcs;
     if (mcs < 2 || mcs > 8) return false;
+    if (!decode) return SkipSubBlocks();
 
     // A second image replaces the first.
     delete[] m_pPixels;
@@ -432,7 +433,11 @@ bool CImgDecoder::ReadImage() {
     return ok && m_nPixels == uint32_t(m_nWidth) * m_nHeight;
 }
 
-BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
+BOOL CImgDecoder::Decode(const BYTE* data, size_t length) { return Walk(data, length, true); }
+
+BOOL CImgDecoder::ReadLayout(const BYTE* data, size_t length) { return Walk(data, length, false); }
+
+BOOL CImgDecoder::Walk(const BYTE* data, size_t length, bool decode) {
     Free();
     m_nColors = 0;
     m_nWidth = m_nHeight = 0;
@@ -447,7 +452,7 @@ BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
         case -1:
             return FALSE;
         case 0x2C:
-            if (!ReadImage()) return FALSE;
+            if (!ReadImage(decode)) return FALSE;
             break;
         case 0xF9:
             if (!ReadGraphicControl()) return FALSE;
