@@ -228,8 +228,10 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
         dlg,
         [&] {
             // The greeting still shows: ticks do nothing. A slow start (under a
-            // sanitizer) may have used the timer up already: it is started again,
-            // and what it posted before is let through first.
+            // sanitizer) may have used the timer up already: once the title has
+            // decided on its greeting, the timer is started again, and what it
+            // posted before is let through first.
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 20000));
             g_bGreetingPending = 1;
             dlg.SetTimer(IDT_STARTUP, 1000);
             ui::ProcessEventsUntil([] { return false; }, 50);

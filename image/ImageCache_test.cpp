@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +272,22 @@ TEST_F(ImageCacheTest, RegistBuildIsRepeatable) {
     BuildRegistImageCaches();
     EXPECT_EQ(Get("Data\\00000124.dat"), first);
     EXPECT_EQ(Get("Data\\000000CC.dat"), sheet);
+}
+
+// What a writer killed during an earlier build left in Data goes; a live
+// writer's temporary stays.
+TEST_F(ImageCacheTest, RegistBuildSweepsTheTemporariesOfEndedWriters) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = "Data\\.kasumino-" + std::to_string(gone) + "-0-000001.tmp";
+    const std::string live = "Data\\.kasumino-" + std::to_string(getpid()) + "-0-000002.tmp";
+    Put(stale.c_str(), "half a picture");
+    Put(live.c_str(), "being written");
+    BuildRegistImageCaches();
+    EXPECT_FALSE(std::filesystem::exists(Native(stale.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(Native(live.c_str())));
 }
 
 TEST(ImageCacheFile, Checks) {

@@ -8,10 +8,19 @@
 namespace cp932 {
 namespace {
 
+// The code page's converter module stays loaded for the life of the program: one
+// descriptor is opened once and never closed, so that the conversions of several
+// threads never load and unload the module under each other.
+void PinConverter() {
+    static const iconv_t pinned = iconv_open("UTF-8", "CP932");
+    (void)pinned;
+}
+
 // iconv descriptors are not thread-safe; each conversion opens its own. The cost is
 // small next to what the callers do with the text (file names, UI strings).
 bool Convert(const char* to, const char* from, const char* in, size_t inBytes, std::string& out) {
     out.clear();
+    PinConverter();
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     std::string result;
