@@ -8,11 +8,12 @@
 namespace cp932 {
 namespace {
 
-// The code page's converter module stays loaded for the life of the program: one
-// descriptor is opened once and never closed, so that the conversions of several
-// threads never load and unload the module under each other.
+// The converter modules (the code page's and UTF-16's) stay loaded for the life
+// of the program: a descriptor that needs both is opened once and never closed,
+// so that the conversions of several threads never load and unload a module
+// under each other.
 void PinConverter() {
-    static const iconv_t pinned = iconv_open("UTF-8", "CP932");
+    static const iconv_t pinned = iconv_open("UTF-16LE", "CP932");
     (void)pinned;
 }
 
