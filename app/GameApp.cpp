@@ -3,6 +3,8 @@
 #include "app/MainDlg.h"
 #include "app/MainLayout.h"
 #include "image/ImageCache.h"
+#include "platform/files/File.h"
+#include "util/FileUtil.h"
 #include "util/WindowsVersion.h"
 
 const int kPrebuiltImgIds[14] = {292, 293, 295, 296, 297, 299, 301, 302, 303, 304, 305, 306, 307, 309};
@@ -31,6 +33,9 @@ BOOL ConfirmSmallScreen(int screenWidth) {
 
 BOOL CGameApp::InitInstance() {
     AfxEnableControlContainer();
+    // What a kill during a write left behind, here and in the cache build.
+    RemoveStaleCacheTemps();
+    CFile::RemoveStaleTemps(GetModuleDirectoryString(""));
     // The switch counts among the arguments only, never in the program's own path.
     if (HasRegistSwitch(m_arguments)) {
         // The exit status tells whether every cache file was written.

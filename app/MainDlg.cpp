@@ -165,12 +165,19 @@ void CMainDlg::OnClose() {
     EndDialog(1);
 }
 
+void CMainDlg::OnDestroy() {
+    if (!m_bShutDown) Shutdown();
+    CDialog::OnDestroy();
+}
+
 void CMainDlg::Shutdown() {
     if (m_bShutDown) return;
     m_bShutDown = true;
     ++m_nShutdowns;
     CWinApp* app = AfxGetApp();
     if (app) app->BeginWaitCursor();
+    // Gone from the screen at once: what follows only waits for the threads to end.
+    ShowWindow(SW_HIDE);
     KillTimer(IDT_STARTUP);
     // No thread is killed: the stop request unwinds the scenes (each running
     // mode's OnStop runs and its reader is joined as the scene goes), then the
@@ -182,7 +189,6 @@ void CMainDlg::Shutdown() {
     m_host.Shutdown();
     ReleaseDirectSound();
     m_dlgTip.DestroyWindow();
-    ShowWindow(SW_HIDE);
     m_dlgAnswer.ShowWindow(SW_HIDE);
     m_dlgView.ShowWindow(SW_HIDE);
     m_wndClient.ShowWindow(SW_HIDE);

@@ -169,8 +169,8 @@ void CGameHost::Shutdown() {
     m_bActive = 0;
     if (m_bThreadRunning) crt::RequestStop();
     EndGameThread();
+    // No pause for the sounds to fade: the threads that played them are joined.
     for (auto& s : m_sound) s.Close();
-    ::Sleep(1000);
     if (m_pScene) m_pScene->Finish();
     delete m_pScene;
     m_pScene = nullptr;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
 #include "game/testing/SceneHarness.h"
+#include "image/ImageCache.h"
+#include "platform/files/NativePath.h"
 
 namespace {
 
@@ -90,6 +94,36 @@ TEST_F(TitleSceneTest, MenuOffersTheSixModesWithChapterTen) {
     h.AtTime(6000, h.Stop());
     ASSERT_TRUE(h.RunTitle()) << h.Failure();
     EXPECT_EQ(0, h.PendingSteps());
+}
+
+// A program folder where no cache file can be written still shows the title
+// picture, decoded from the resources, and leaves nothing behind.
+TEST_F(TitleSceneTest, AnUnwritableCacheStillShowsTheTitlePicture) {
+    char pattern[] = "/tmp/kasumino-readonly-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern;
+    { std::ofstream(folder + "/Data") << "a file where the folder should be"; }
+    CString windows;
+    ASSERT_TRUE(files::FromNativePath(folder, windows));
+    SetImageCacheFolder(windows);
+    CDib picture;
+    ASSERT_TRUE(LoadImgResource(picture, 311));
+    h.AtWait(1, Expect([&] {
+        int same = 0, pink = 0;
+        for (int x = 10; x < 980; x += 97) {
+            same += h.BackPixel(x, 40) == picture.GetPixel(x, 40);
+            pink += h.BackPixel(x, 40) == RGB(255, 231, 247);
+        }
+        EXPECT_EQ(10, same);
+        EXPECT_LT(pink, 10);
+    }));
+    h.AtWait(1, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    int entries = 0;
+    for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(1, entries);  // only the file named Data
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TitleSceneTest, AnsweringNoReturnsToTheMenu) {

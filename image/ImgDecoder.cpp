@@ -399,7 +399,7 @@ bool CImgDecoder::GatherSubBlocks() {
     }
 }
 
-bool CImgDecoder::ReadImage() {
+bool CImgDecoder::ReadImage(bool decode) {
     BYTE d[9];
     if (!Take(d, sizeof d)) return false;
     // Left and top (d[0..3]) are passed over: the image is taken from (0, 0).
@@ -413,6 +413,7 @@ bool CImgDecoder::ReadImage() {
     if (!Take(&mcs, 1)) return false;
     m_nMinCodeSize = mcs;
     if (mcs < 2 || mcs > 8) return false;
+    if (!decode) return SkipSubBlocks();
 
     // A second image replaces the first.
     delete[] m_pPixels;
@@ -457,7 +458,11 @@ void CImgDecoder::Deinterlace() {
     m_pPixels = rows;
 }
 
-BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
+BOOL CImgDecoder::Decode(const BYTE* data, size_t length) { return Walk(data, length, true); }
+
+BOOL CImgDecoder::ReadLayout(const BYTE* data, size_t length) { return Walk(data, length, false); }
+
+BOOL CImgDecoder::Walk(const BYTE* data, size_t length, bool decode) {
     Free();
     m_nColors = 0;
     m_nWidth = m_nHeight = 0;
@@ -472,7 +477,7 @@ BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
         case -1:
             return FALSE;
         case 0x2C:
-            if (!ReadImage()) return FALSE;
+            if (!ReadImage(decode)) return FALSE;
             break;
         case 0xF9:
             if (!ReadGraphicControl()) return FALSE;

@@ -121,6 +121,9 @@ public:
 
     // Decodes length bytes of resource data. Any read past the end fails.
     BOOL Decode(const BYTE* data, size_t length);
+    // Walks the data as Decode does but decodes no pixels: the width, height
+    // and colour count of the picture Decode would give.
+    BOOL ReadLayout(const BYTE* data, size_t length);
     // A zero-filled 1064-byte BITMAPINFO block (delete[] by the caller): 8 bits,
     // rows top-down, biClrUsed 256, then the colour table. *size is the part that
     // matters, 40 + 4 x colour count. 0 when there is no table or no memory.
@@ -158,7 +161,8 @@ private:
     bool ReadHeader();
     bool ReadColorTable();
     int NextBlock();
-    bool ReadImage();
+    BOOL Walk(const BYTE* data, size_t length, bool decode);
+    bool ReadImage(bool decode);
     bool ReadGraphicControl();
     bool SkipSubBlocks();
     bool SkipApplicationExt();
