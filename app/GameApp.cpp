@@ -3,6 +3,7 @@
 #include "app/MainDlg.h"
 #include "app/MainLayout.h"
 #include "image/ImageCache.h"
+#include "modes/ModeRegistry.h"
 #include "util/WindowsVersion.h"
 
 const int kPrebuiltImgIds[14] = {292, 293, 295, 296, 297, 299, 301, 302, 303, 304, 305, 306, 307, 309};
@@ -40,6 +41,7 @@ BOOL CGameApp::InitInstance() {
     if (!ConfirmSmallScreen(GetSystemMetrics(SM_CXSCREEN))) return FALSE;
     int version = GetWindowsVersionCode();
     if (version == 10 || version == 11) g_nImageDepth = 8;
+    RegisterModes();
     {
         CMainDlg dlg;
         m_pMainWnd = &dlg;

@@ -43,6 +43,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_dlgView.Create(IDD_GAMEVIEW, &m_wndClient);
     m_dlgAnswer.Create(IDD_ANSWER, &m_dlgView);
     m_dlgView.SetWindowPos(nullptr, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_host.SetTopScene(CreateTitleScene);
     m_host.Init(&m_dlgView, VIEW_WIDTH, VIEW_HEIGHT);
     m_host.m_pMainWnd = this;
     m_wndClient.m_pHost = &m_host;

@@ -48,6 +48,10 @@ public:
     static int FanStep(int count, int width, int cardWidth);
     void ShowCardPopup(int poem, CString text, int imageId, int markerType, int timeoutMs, BOOL wrong);
 
+    // The ranking board at the end of a card game; the index the result was
+    // stored at, -1 when none.
+    int ShowRanking(BOOL won, int playerCount, int opponentCount, int gameId);
+
     BOOL IsHaraiOn();
     void RecordPlayResult(int mode, BOOL skip, int ms);
 
@@ -74,6 +78,7 @@ protected:
 
 private:
     CGameHost* Host() const;
+    CDib* Sheet(int id) const;
 
     ReadingCardImages* m_pReadImages;
 };

@@ -63,11 +63,11 @@ protected:
 TEST_F(DeckSceneTest, FieldCardsComeFromTheirCellsUprightTurnedOrTinted) {
     std::unique_ptr<DeckScene> deck(FieldDeck(host));
     deck->DrawFieldCard(1, 100, 100, TRUE);  // row 10, column 0
-    EXPECT_TRUE(Shows(h, 100, 100, GetSharedImage(204), 0, 700, 50, 70));
+    EXPECT_TRUE(Shows(h, 100, 100, h.Host().SharedImage(204), 0, 700, 50, 70));
     deck->DrawFieldCard(37, 200, 100, FALSE);  // row 3, column 6
-    EXPECT_TRUE(Shows(h, 200, 100, GetSharedImage(204), 300, 210, 50, 70));
+    EXPECT_TRUE(Shows(h, 200, 100, h.Host().SharedImage(204), 300, 210, 50, 70));
     deck->DrawFieldCardTinted(TRUE, 100, 300, 100, TRUE);  // row 19, column 9
-    EXPECT_TRUE(Shows(h, 300, 100, GetSharedImage(800), 450, 1330, 50, 70));
+    EXPECT_TRUE(Shows(h, 300, 100, h.Host().SharedImage(800), 450, 1330, 50, 70));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(100, 100, 50, 70));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(300, 100, 50, 70));
 
@@ -84,7 +84,7 @@ TEST_F(DeckSceneTest, FieldCardsComeFromTheirCellsUprightTurnedOrTinted) {
     std::unique_ptr<DeckScene> large(LargeDeck(host));
     host.FillColorRect(500, 300, 200, 200, RGB(1, 2, 3));
     large->DrawCard(12, 500, 300, 300, 0);
-    EXPECT_TRUE(Shows(h, 500, 300, GetSharedImage(224), 100, 140, 100, 140));
+    EXPECT_TRUE(Shows(h, 500, 300, h.Host().SharedImage(224), 100, 140, 100, 140));
     EXPECT_EQ(RGB(1, 2, 3), h.BackPixel(600, 300));
 }
 
@@ -121,9 +121,9 @@ TEST_F(DeckSceneTest, FlipAndFanEndWithTheFacesInTheBackBuffer) {
         deck->FanCards(poems, 20, 200, 300, 300);
     };
     ASSERT_TRUE(h.RunScene(*deck)) << h.Failure();
-    EXPECT_TRUE(Shows(h, 60, 50, GetSharedImage(224), 400, 560, 100, 140));
+    EXPECT_TRUE(Shows(h, 60, 50, h.Host().SharedImage(224), 400, 560, 100, 140));
     // Step 10, the first card 5 pixels in; the last one whole at 5 + 19 x 10.
-    EXPECT_TRUE(Shows(h, 200 + 195, 300, GetSharedImage(224), 900, 140, 100, 140));
+    EXPECT_TRUE(Shows(h, 200 + 195, 300, h.Host().SharedImage(224), 900, 140, 100, 140));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(200, 300, 300, 144));
 }
 
@@ -176,7 +176,7 @@ TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     host.m_bSpeek = 0;  // the drawing alone, whatever voice files lie beside the tests
     CDib card;
     deck->DrawReadingCard(7, &card);
-    CDib* pictures = GetSharedImage(225);
+    CDib* pictures = h.Host().SharedImage(225);
     const int px = 900, py = 0;  // poem 7's cell
     bool doneUpper = false, doneLower = false, untouched = false;
     deck->body = [&] {
@@ -214,7 +214,7 @@ TEST_F(DeckSceneTest, TheOpeningPoemIsLaidOverTheRandomCardsPicture) {
     CDib card, plain(24, 150, 212, DIB_NO_KEY);
     deck->DrawReadingCard(-1, &card);
     ASSERT_TRUE(card.IsValid());
-    plain.DrawFrom(GetSharedImage(225), 0, 0, 150, 212, 600, 0, SRCCOPY);
+    plain.DrawFrom(h.Host().SharedImage(225), 0, 0, 150, 212, 600, 0, SRCCOPY);
     int same = 0, changed = 0, magenta = 0;
     for (int y = 0; y < 212; ++y)
         for (int x = 0; x < 150; ++x) {

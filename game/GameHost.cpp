@@ -4,7 +4,6 @@
 
 #include "game/AnswerBox.h"
 #include "game/Scene.h"
-#include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Wnd.h"
@@ -120,10 +119,13 @@ void CGameHost::InitResources(int width, int height) {
     SetPalette(DefaultPalette);
     for (auto& m : m_anMarkerRegion) m = -1;
 
+    m_sharedImages.Load();
     delete m_pScene;
-    m_pScene = new CTitleScene(this);
+    m_pScene = m_topScene ? m_topScene(this) : nullptr;
     m_bActive = 1;
 }
+
+void CGameHost::SetTopScene(SceneFactory factory) { m_topScene = std::move(factory); }
 
 void CGameHost::StartGameThread() {
     std::lock_guard<std::mutex> lock(m_threadMutex);
@@ -159,6 +161,7 @@ void CGameHost::GameThreadProc(CGameHost* host) {
 
 void CGameHost::Stop() {
     if (m_pScene) m_pScene->OnStop();
+    m_sharedImages.Release();
     m_bActive = 0;
     FreeSavedUnder();
     if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/SharedImages.h"
 #include "image/Dib.h"
 #include "platform/gdi/AfxGdi.h"
 #include "platform/text/CString.h"
@@ -56,6 +57,8 @@ public:
     static constexpr int kSavedUnderMax = 5;
     static constexpr int kSoundCount = 16;
 
+    using SceneFactory = std::function<CScene*(CGameHost*)>;
+
     CGameHost();
     virtual ~CGameHost();
     CGameHost(const CGameHost&) = delete;
@@ -64,7 +67,9 @@ public:
     virtual int PollInput(int mask, int elapsedMs);
     virtual void OnMusicChanged(BOOL on);
 
-    // Life cycle (UI thread).
+    // Life cycle (UI thread). The top scene is made by InitResources from the
+    // factory given before; without one the host runs no scene.
+    void SetTopScene(SceneFactory factory);
     UINT Init(CWnd* view, int width, int height);
     void InitResources(int width, int height);
     void StartGameThread();
@@ -161,8 +166,8 @@ public:
     void NavigatorResetAll();
     void NavigatorMarkTaken(int poem);
 
-    // The ranking board after a card game (its own file).
-    void ShowRankingBoard(BOOL won, int playerCount, int opponentCount, int gameId);
+    // The images every scene shares (loaded with the resources).
+    CDib* SharedImage(int id) { return m_sharedImages.Get(id); }
 
     // Seams. The pointer position in the view's client coordinates (FALSE when the
     // pointer is not over the view); by default the system's pointer. The slice
@@ -226,6 +231,8 @@ private:
 
     int m_nWidth = 0;
     int m_nHeight = 0;
+    SceneFactory m_topScene;
+    CSharedImages m_sharedImages;
     std::mutex m_regionMutex;
     HitRegion m_aRegion[kRegionCount];
     LastHit m_last{};

@@ -117,6 +117,6 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
     return stored;
 }
 
-void CGameHost::ShowRankingBoard(BOOL won, int playerCount, int opponentCount, int gameId) {
-    RunRankingBoard(this, CScoreFile::DefaultPath(), won, playerCount, opponentCount, gameId);
+int ShowRankingBoard(CGameHost* host, BOOL won, int playerCount, int opponentCount, int gameId) {
+    return RunRankingBoard(host, CScoreFile::DefaultPath(), won, playerCount, opponentCount, gameId);
 }

@@ -182,11 +182,6 @@ public:
         if (m_pHost) m_pHost->PlaySoundAndWait(n);
     }
 
-    // Ranking board (defined with the board; only card games call it).
-    void ShowRanking(BOOL won, int playerCount, int opponentCount, int gameId) {
-        if (m_pHost) m_pHost->ShowRankingBoard(won, playerCount, opponentCount, gameId);
-    }
-
     // Navigator.
     void NavigatorResetAll() {
         if (m_pHost) m_pHost->NavigatorResetAll();

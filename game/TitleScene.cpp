@@ -10,12 +10,12 @@
 std::atomic<int> g_bGreetingPending{1};
 
 ModeEntry ModeTable[kModeCount] = {
-    {0, 175, 210, 90, 66, "源平合戦", "源平合戦 を始めますが、", 20, nullptr},
-    {1, 275, 210, 90, 66, "ちらし取り", "ちらし取り を始めますが、", 30, nullptr},
-    {2, 375, 210, 100, 66, "競技かるた", "競技かるた を始めますが、", 40, nullptr},
-    {3, 485, 210, 90, 66, "坊主めくり", "坊主めくり を始めますが、", 50, nullptr},
-    {4, 585, 210, 100, 66, "和歌の暗記", "和歌の暗記 を始めますが、", 12, nullptr},
-    {5, 685, 210, 100, 66, "和歌の詠み上げ", "和歌の詠み上げ を始めますが、", 13, nullptr},
+    {MENU_GENPEI_GASSEN, 175, 210, 90, 66, "源平合戦", "源平合戦 を始めますが、", 20, nullptr},
+    {MENU_TIRASI_TORI, 275, 210, 90, 66, "ちらし取り", "ちらし取り を始めますが、", 30, nullptr},
+    {MENU_KYOUGI_KARUTA, 375, 210, 100, 66, "競技かるた", "競技かるた を始めますが、", 40, nullptr},
+    {MENU_BOUZU_MEKURI, 485, 210, 90, 66, "坊主めくり", "坊主めくり を始めますが、", 50, nullptr},
+    {MENU_ANKI, 585, 210, 100, 66, "和歌の暗記", "和歌の暗記 を始めますが、", 12, nullptr},
+    {MENU_YOMI, 685, 210, 100, 66, "和歌の詠み上げ", "和歌の詠み上げ を始めますが、", 13, nullptr},
 };
 
 namespace {
@@ -24,40 +24,6 @@ const COLORREF kMenuColour = RGB(80, 100, 128);
 const COLORREF kWhite = RGB(255, 255, 255);
 const char kMincho[] = "ＭＳ 明朝";
 const char kGothic[] = "ＭＳ ゴシック";
-
-// The shared images, by id; the last one (217) answers every other id.
-struct SharedImage {
-    int id;
-    int source;
-    bool img;
-};
-const SharedImage kShared[] = {
-    {204, 204, false}, {205, 205, false}, {208, 208, false}, {210, 210, false}, {214, 303, true},
-    {215, 302, true},  {224, 293, true},  {225, 292, true},  {226, 226, false}, {289, 289, false},
-    {290, 290, false}, {291, 291, false}, {800, 204, true},  {217, 217, false},
-};
-constexpr int kSharedCount = sizeof(kShared) / sizeof(kShared[0]);
-const int kLoadOrder[] = {217, 800, 225, 224, 205, 204, 208, 226, 210, 214, 215, 290, 289, 291};
-
-CDib g_sharedImages[kSharedCount];
-
-int SharedIndex(int id) {
-    for (int i = 0; i < kSharedCount; ++i)
-        if (kShared[i].id == id) return i;
-    return kSharedCount - 1;
-}
-
-void LoadSharedImage(int id) {
-    int i = SharedIndex(id);
-    CDib& image = g_sharedImages[i];
-    if (kShared[i].img) {
-        // The tinted sheet is the cache entry of 204.
-        LoadImgResource(image, kShared[i].source);
-    } else {
-        image.LoadBitmap(AfxGetResourceHandle(), static_cast<UINT>(kShared[i].source),
-                         id == 217 ? RGB(255, 0, 255) : DIB_NO_KEY);
-    }
-}
 
 void SystemDate(int* month, int* day) {
     time_t now = crt::time(nullptr);
@@ -69,12 +35,9 @@ void SystemDate(int* month, int* day) {
 
 }  // namespace
 
-CDib* GetSharedImage(int id) { return &g_sharedImages[SharedIndex(id)]; }
+CScene* CreateTitleScene(CGameHost* host) { return new CTitleScene(host); }
 
-CTitleScene::CTitleScene(CGameHost* host) : CScene(host), m_dateSource(SystemDate) {
-    for (int id : kLoadOrder) LoadSharedImage(id);
-    m_pMode = nullptr;
-}
+CTitleScene::CTitleScene(CGameHost* host) : CScene(host), m_dateSource(SystemDate) { m_pMode = nullptr; }
 
 CTitleScene::~CTitleScene() = default;
 
@@ -151,7 +114,6 @@ void CTitleScene::OnStop() {
         m_bModeStopped = true;
         m->OnStop();
     });
-    for (auto& image : g_sharedImages) image.Release();
 }
 
 void CTitleScene::DrawMinchoText(int x, int y, int w, int h, CString text, int size, COLORREF colour,

@@ -236,27 +236,27 @@ TEST(TitleForwardingTest, NoEventIsInsideAModeOnceItIsCleared) {
 
 TEST(SharedImageTest, UnknownIdsGiveTheFaultOverlay) {
     CSceneHarness h;
-    CDib* overlay = GetSharedImage(217);
-    EXPECT_EQ(overlay, GetSharedImage(0));
-    EXPECT_EQ(overlay, GetSharedImage(999));
-    EXPECT_NE(overlay, GetSharedImage(800));
+    CDib* overlay = h.Host().SharedImage(217);
+    EXPECT_EQ(overlay, h.Host().SharedImage(0));
+    EXPECT_EQ(overlay, h.Host().SharedImage(999));
+    EXPECT_NE(overlay, h.Host().SharedImage(800));
     struct Case {
         int id, width, height;
     } cases[] = {{204, 500, 1400}, {800, 500, 1400}, {208, 150, 212}, {210, 50, 70},  {224, 1000, 1400},
                  {226, 100, 140},  {291, 150, 212},  {214, 349, 300}, {217, 150, 212}};
     for (const auto& c : cases) {
-        CDib* image = GetSharedImage(c.id);
+        CDib* image = h.Host().SharedImage(c.id);
         ASSERT_TRUE(image->IsValid()) << c.id;
         EXPECT_EQ(c.width, image->GetWidth()) << c.id;
         EXPECT_EQ(c.height, image->GetHeight()) << c.id;
     }
     // The tinted sheet is sheet 204 with green and blue lowered (through 16 bits).
-    COLORREF plain = GetSharedImage(204)->GetPixel(25, 35), tinted = GetSharedImage(800)->GetPixel(25, 35);
+    COLORREF plain = h.Host().SharedImage(204)->GetPixel(25, 35), tinted = h.Host().SharedImage(800)->GetPixel(25, 35);
     ASSERT_GT(GetGValue(plain), 20);
     EXPECT_NEAR(GetRValue(plain), GetRValue(tinted), 4);
     EXPECT_NEAR(GetGValue(plain) - 10, GetGValue(tinted), 4);
     h.Host().Stop();
-    EXPECT_FALSE(GetSharedImage(204)->IsValid());
+    EXPECT_FALSE(h.Host().SharedImage(204)->IsValid());
 }
 
 }  // namespace

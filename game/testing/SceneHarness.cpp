@@ -55,6 +55,7 @@ CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
     m_view->ShowWindow(SW_SHOW);
     ui::ProcessEventsUntil([] { return false; }, 20);
     m_host = std::make_unique<CGameHost>();
+    m_host->SetTopScene(CreateTitleScene);
     m_host->Init(m_view.get(), 980, 600);
     m_host->SetCursorPosSource([this](POINT* p) {
         *p = m_pointer;
