@@ -2,6 +2,7 @@
 
 #include "platform/resources/ResourceBitmap.h"
 #include "platform/resources/Resources.h"
+#include "game/GameIds.h"
 #include "res/AssetIds.h"
 #include "util/Registry.h"
 
@@ -22,7 +23,6 @@ const CaptionButton g_aCaptionClickOrder[8] = {CAPTION_HELP,  CAPTION_VOICE, CAP
 const CaptionButton g_aCaptionTipOrder[8] = {CAPTION_CLOSE, CAPTION_MINIMIZE, CAPTION_HELP,  CAPTION_VOICE,
                                              CAPTION_GRAPHIC, CAPTION_MUSIC,  CAPTION_HARAI, CAPTION_NAVI};
 
-const char g_szCaptionOptionKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 
 RECT CaptionButtonRect(CaptionButton button, int right) {
     int left = right - g_aCaptionButtons[button].fromRight;
@@ -113,6 +113,6 @@ void DrawMainCaption(CDC* dc, const RECT& client, BOOL active, const CString& ti
 }
 
 BOOL SaveCaptionOption(const char* name, BOOL value) {
-    CRegistry registry(g_szCaptionOptionKey);
+    CRegistry registry(kOptionsKey);
     return registry.WriteBool("", name, value ? TRUE : FALSE);
 }

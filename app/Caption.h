@@ -89,4 +89,3 @@ void DrawMainCaption(CDC* dc, const RECT& client, BOOL active, const CString& ti
 // Writes one toggle (bSpeek, bGraphic, bMusic, bHarai) as a BOOL under the game's
 // key. A failed write is reported by the result and otherwise ignored.
 BOOL SaveCaptionOption(const char* name, BOOL value);
-extern const char g_szCaptionOptionKey[];

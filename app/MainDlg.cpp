@@ -6,12 +6,13 @@
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/WinApp.h"
+#include "res/AssetIds.h"
 #include "res/Dialogs.h"
 #include "sound/Sound.h"
 #include "util/FileUtil.h"
 #include "util/VersionInfo.h"
 
-CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
+CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_PROGRAM)); }
 
 CMainDlg::~CMainDlg() {
     // A window destroyed without the close paths still stops the threads first.

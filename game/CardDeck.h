@@ -4,6 +4,7 @@
 // deck's own that reads poems aloud while it reveals the verse on a reading card.
 #pragma once
 
+#include "game/GameIds.h"
 #include "game/PoemReader.h"
 #include "platform/base/windef.h"
 #include "platform/text/CString.h"
@@ -16,7 +17,7 @@ struct ReadingCardImages;
 class CCardDeck : public CPoemReader {
 public:
     // The group of card regions.
-    static constexpr int kCardGroup = 512;
+    static constexpr int kCardGroup = GROUP_CARDS;
 
     CCardDeck(CScene* owner, int sheetA, int sheetB, int sheetC, int width, int height);
     virtual ~CCardDeck();

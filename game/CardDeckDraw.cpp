@@ -127,7 +127,7 @@ void CCardDeck::FlipCard(int poem, int x, int y) {
                             w0 * 64 / 100, w0 * 49 / 100, w0 * 33 / 100, w0 * 17 / 100, 2};
     CDib background(24, w0, h, DIB_NO_KEY);
     m_pOwner->CaptureToDib(&background, x, y, w0, h);
-    m_pOwner->PlaySound(5, 1);
+    m_pOwner->PlaySound(SOUND_CARD_TURN, PLAY_ONCE);
 
     CDib frame(24, w0, h, DIB_NO_KEY);
     CDib* back = Sheet(m_nSheetC);
@@ -183,7 +183,7 @@ void CCardDeck::ShowCardPopup(int poem, CString text, int imageId, int markerTyp
     CGameHost* host = Host();
     if (!host) return;
     const int half = 8 * (text.GetLength() / 2);
-    const int sound = wrong ? 14 : 7;
+    const int sound = wrong ? SOUND_FAULT_POPUP : SOUND_TAKE_POPUP;
     m_pOwner->EnableHitRegions(kCardGroup, FALSE);
     // Only an entry pushed here is popped again: a full stack keeps the others'.
     const BOOL saved = host->SaveUnder(225, 150, 350, 300);
@@ -196,20 +196,20 @@ void CCardDeck::ShowCardPopup(int poem, CString text, int imageId, int markerTyp
     }
     if (wrong) m_pOwner->DrawDib(Sheet(SHARED_FAULT_OVERLAY), 325, 214, 0, 0, 0, 0);
     m_pOwner->ShowMarker(400 + half, 170, markerType);
-    m_pOwner->PlaySound(sound, 1);
+    m_pOwner->PlaySound(sound, PLAY_ONCE);
     // The popup comes down however the wait ends, the program's stop included.
     struct Close {
         CScene* scene;
         BOOL saved;
         int sound;
         ~Close() {
-            scene->HideMarker(0xF000);
+            scene->HideMarker(MARKER_ANY);
             if (saved) scene->RestoreUnder();
             scene->EnableHitRegions(kCardGroup, TRUE);
             scene->StopSound(sound);
         }
     } close{m_pOwner, saved, sound};
-    m_pOwner->WaitInput(0x800, timeoutMs);
+    m_pOwner->WaitInput(WAIT_MARKER_REGIONS, timeoutMs);
 }
 
 BOOL CCardDeck::IsHaraiOn() {
@@ -225,7 +225,7 @@ void CCardDeck::DrawReadingCard(int poem, CDib* card) {
     if (poem == -1) {
         CopyReadingCell(card, Sheet(SHARED_READING_PICTURES), m_nRandomCard);
         CDib overlay;
-        if (overlay.LoadBitmap(AfxGetResourceHandle(), 234, kMagenta)) card->DrawFrom(&overlay, 0, 0, 0, 0, 0, 0);
+        if (overlay.LoadBitmap(AfxGetResourceHandle(), IDB_OPENING_POEM, kMagenta)) card->DrawFrom(&overlay, 0, 0, 0, 0, 0, 0);
         return;
     }
     if (!IsPoem(poem)) return;

@@ -6,6 +6,7 @@
 #include "game/Scene.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
+#include "res/AssetIds.h"
 #include "platform/ui/Wnd.h"
 #include "util/Registry.h"
 
@@ -13,8 +14,6 @@ std::atomic<void*> g_hGameThread{nullptr};
 int g_nImageDepth = 8;
 
 namespace {
-
-const char kOptionsKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 
 const char* const kSoundFiles[CGameHost::kSoundCount] = {
     "Data\\Sound01.mp3", "Data\\Sound02.mp3", "Data\\Sound03.mp3", "Data\\Sound04.mp3",
@@ -27,6 +26,9 @@ void ReadOption(CRegistry& reg, const char* name, std::atomic<BOOL>& option) {
     BOOL value = option.load();
     if (reg.ReadBool(CString(""), CString(name), &value)) option = value;
 }
+
+const int kOldHandCursor = 250;
+const int kOldestHandCursor = 249;
 
 bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
@@ -88,7 +90,8 @@ void CGameHost::InitResources(int width, int height) {
     m_nWidth = width;
     m_nHeight = height;
     HINSTANCE inst = AfxGetResourceHandle();
-    for (int id : {139, 250, 249}) {
+    // The program's hand cursor, else the two older ones that may stand in for it.
+    for (int id : {IDC_HAND_CURSOR, kOldHandCursor, kOldestHandCursor}) {
         m_hHandCursor = LoadCursor(inst, MAKEINTRESOURCE(id));
         if (m_hHandCursor) break;
     }
@@ -105,7 +108,7 @@ void CGameHost::InitResources(int width, int height) {
     m_font12.CreatePointFont(MulDiv(120, 96, dpi), "ＭＳ 明朝");
     m_font9.CreatePointFont(MulDiv(90, 96, dpi), "ＭＳ 明朝");
 
-    CDib sheet(inst, 158, DIB_NO_KEY);
+    CDib sheet(inst, IDB_MARKERS, DIB_NO_KEY);
     for (int i = 0; i < 4; ++i) {
         m_dibMarker[i].CreateBlank(g_nImageDepth, 32, 32, DIB_NO_KEY);
         if (sheet.IsValid()) m_dibMarker[i].DrawFrom(&sheet, 0, 0, 32, 32, 32 * i, 0);
@@ -153,7 +156,7 @@ void CGameHost::GameThreadProc(CGameHost* host) {
     } catch (...) {
         // Stopped, not closed: the reader or voice thread may still be playing
         // one of them, and the host stays usable.
-        host->StopSound(0);
+        host->StopSound(SOUND_ALL);
     }
     host->m_bThreadRunning = false;
     g_hGameThread = nullptr;
@@ -305,20 +308,20 @@ void CGameHost::RemoveHitRegionsByCode(int code) {
 void CGameHost::RemoveHitRegionsByGroup(int group) {
     std::lock_guard<std::mutex> lock(m_regionMutex);
     for (auto& r : m_aRegion)
-        if (r.group != 0 && (group == 256 || r.group == group)) FreeRegion(r);
+        if (r.group != 0 && (group == GROUP_EVERY || r.group == group)) FreeRegion(r);
 }
 
 void CGameHost::EnableHitRegions(int group, BOOL enabled) {
     std::lock_guard<std::mutex> lock(m_regionMutex);
     for (auto& r : m_aRegion)
-        if (r.group != 0 && (group == 256 || r.group == group)) r.enabled = enabled;
+        if (r.group != 0 && (group == GROUP_EVERY || r.group == group)) r.enabled = enabled;
 }
 
 void CGameHost::ReleaseHitRegion(int code) {
     if (code != 0)
         RemoveHitRegionsByCode(code);
     else
-        RemoveHitRegionsByGroup(512);
+        RemoveHitRegionsByGroup(GROUP_CARDS);
 }
 
 void CGameHost::ClearHitRegions() {
@@ -343,7 +346,7 @@ int CGameHost::HitTest(int x, int y) {
             break;
         }
     }
-    if (hit) PlaySound(8, 0);
+    if (hit) PlaySound(SOUND_CLICK, PLAY_ONCE);
     return -1;
 }
 

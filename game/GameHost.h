@@ -17,17 +17,11 @@
 #include "platform/ui/Messages.h"
 #include "sound/Sound.h"
 
+#include "game/GameIds.h"
+
 class CWnd;
 class CScene;
 class IAnswerBox;
-
-#define IDT_BLINK 1
-#define ID_NAVI_SHOWN 1200
-#define ID_NAVI_RESET 1300
-#define ID_NAVI_TAKEN 1400
-#ifndef WM_ANSWER_CHANGED
-#define WM_ANSWER_CHANGED (WM_APP + 100)
-#endif
 
 // One entry of the hit-region table. group 0 marks a free entry.
 struct HitRegion {

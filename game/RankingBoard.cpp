@@ -5,10 +5,11 @@
 #include "image/Dib.h"
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
+#include "res/AssetIds.h"
 
 namespace {
 
-const int kBoardGroup = 0x1000;
+const int kBoardGroup = GROUP_BOARD;
 const int kViewWidth = 980;
 const int kViewHeight = 600;
 
@@ -56,11 +57,11 @@ void FadeInClosingWord(CGameHost* host) {
 }
 
 void DrawRanking(CGameHost* host, const CScoreFile& scores, int gameId, int stored) {
-    host->DrawResourceBitmap(177, 280, 190, 0, 0, 0, 0);
+    host->DrawResourceBitmap(IDB_RANKING_FRAME, 280, 190, 0, 0, 0, 0);
     if (stored == 0) {
-        host->DrawResourceBitmap(179, 407, 204, 0, 0, 0, 0);
+        host->DrawResourceBitmap(IDB_HEADLINE_FIRST, 407, 204, 0, 0, 0, 0);
     } else if (stored >= 1 && stored <= 9) {
-        host->DrawResourceBitmap(178, 407, 204, 0, 0, 0, 0);
+        host->DrawResourceBitmap(IDB_HEADLINE_TOP_TEN, 407, 204, 0, 0, 0, 0);
     } else if (stored >= 10) {
         CString headline = scores.Headline(gameId, stored);
         CFont font;
@@ -94,9 +95,9 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
     // A failed write keeps the old file whole; the board still shows the result.
     if (stored >= 0 && !path.IsEmpty()) scores.Write(path);
 
-    RevealPicture(host, won ? 295 : 296);
-    host->StopSound(0);
-    host->PlaySound(won ? 3 : 4, 1);
+    RevealPicture(host, won ? IDR_IMG_RANKING_WON : IDR_IMG_RANKING_LOST);
+    host->StopSound(SOUND_ALL);
+    host->PlaySound(won ? SOUND_RANKING_WON : SOUND_RANKING_LOST, PLAY_ONCE);
     host->Wait(2000);
     FadeInClosingWord(host);
 

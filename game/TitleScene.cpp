@@ -6,6 +6,7 @@
 #include "image/ImageCache.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "res/AssetIds.h"
 
 std::atomic<int> g_bGreetingPending{1};
 
@@ -24,6 +25,9 @@ const COLORREF kMenuColour = RGB(80, 100, 128);
 const COLORREF kWhite = RGB(255, 255, 255);
 const char kMincho[] = "ＭＳ 明朝";
 const char kGothic[] = "ＭＳ ゴシック";
+// 真 and 偽 of the confirmation.
+const int kYesMarker = MARKER_RED_A;
+const int kNoMarker = MARKER_RED_B;
 
 void SystemDate(int* month, int* day) {
     time_t now = crt::time(nullptr);
@@ -144,17 +148,17 @@ void CTitleScene::Run() {
     const int width = host->m_dibBackBuffer.GetWidth(), height = host->m_dibBackBuffer.GetHeight();
     FillColorRect(0, 0, width, height, RGB(255, 231, 247));
     CDib title;
-    LoadImgResource(title, 311);
+    LoadImgResource(title, IDR_IMG_TITLE);
 
     const bool greeting = GreetingDue();
     if (!greeting) g_bGreetingPending = 0;
 
-    PlaySound(1, -1);
-    LoadBackground(312);
+    PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
+    LoadBackground(IDB_TITLE_TILE);
     DrawDib(&title, 0, 0, 0, 0, 0, 0);
     DrawGothicText(0, 470, 980, 32, CString("百人一首の札で遊ぶ六つの遊戯を御用意しております。"), 24,
                    RGB(80, 100, 128), kWhite);
-    DrawResourceBitmap(280, 170, 520, 660, 36, 0, 0);
+    DrawResourceBitmap(IDB_TITLE_STRIP, 170, 520, 660, 36, 0, 0);
     CaptureToDib(&host->m_dibSecondScreen, 0, 0, width, height);
     if (host->m_pMainWnd && host->m_pMainWnd->GetSafeHwnd()) {
         CWnd* main = host->m_pMainWnd;
@@ -175,7 +179,7 @@ void CTitleScene::Run() {
             AddHitRegion(m.x, m.y, m.w, m.h, m.code, kMenuGroup);
 
         if (firstPass && greeting) {
-            CDib card(AfxGetResourceHandle(), 267, DIB_NO_KEY);
+            CDib card(AfxGetResourceHandle(), IDB_GREETING, DIB_NO_KEY);
             const int cw = card.IsValid() ? card.GetWidth() : 424, ch = card.IsValid() ? card.GetHeight() : 292;
             const int cx = (width - cw) / 2, cy = (height - ch) / 2;
             SaveUnder(cx, cy, cw, ch);
@@ -195,14 +199,14 @@ void CTitleScene::Run() {
         WriteMenuLine(328, mode.confirmation);
         WriteMenuLine(360, "良ろしいですか。");
         WriteMenuLine(412, "真。　 　偽。");
-        ShowMarker(580, 412, 0x4000);
-        ShowMarker(444, 412, 0x8000);
-        int answer = WaitInput(0xF000, 0);
-        HideMarker(0xF000);
-        if (answer != 0x8000) continue;
+        ShowMarker(580, 412, kNoMarker);
+        ShowMarker(444, 412, kYesMarker);
+        int answer = WaitInput(MARKER_ANY, 0);
+        HideMarker(MARKER_ANY);
+        if (answer != kYesMarker) continue;
 
         RunMode(mode);
-        LoadBackground(312);
+        LoadBackground(IDB_TITLE_TILE);
         DrawDib(&host->m_dibSecondScreen, 0, 0, 0, 0, 0, 0);
     }
 }
@@ -213,7 +217,7 @@ void CTitleScene::RunMode(const ModeEntry& mode) {
     if (!mode.create) return;
     host->m_nHelpChapter = mode.helpChapter;
     host->m_nHelpPage = 0;
-    StopSound(1);
+    StopSound(SOUND_TITLE_MUSIC);
     std::unique_ptr<CScene> scene(mode.create(host));
     if (!scene) return;
     SetMode(scene.get());
@@ -234,12 +238,12 @@ void CTitleScene::RunMode(const ModeEntry& mode) {
         failed = true;
     }
     SetMode(nullptr);
-    StopSound(0);
-    PlaySound(1, -1);
+    StopSound(SOUND_ALL);
+    PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
     if (failed) {
         // A failing mode ends; what it left behind goes, and the menu comes back.
         host->ClearHitRegions();
-        host->HideMarker(0xF000);
+        host->HideMarker(MARKER_ANY);
         host->FreeSavedUnder();
     }
 }

@@ -36,7 +36,7 @@ enum MenuMode {
 };
 
 constexpr int kModeCount = 6;
-constexpr int kMenuGroup = 100;
+constexpr int kMenuGroup = GROUP_MENU;
 constexpr int kMenuHelpChapter = 10;
 extern ModeEntry ModeTable[kModeCount];
 
