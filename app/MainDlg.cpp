@@ -1,6 +1,7 @@
 #include "app/MainDlg.h"
 
 #include "app/Caption.h"
+#include "app/MessageBoxDlg.h"
 #include "game/PoemReader.h"
 #include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
@@ -45,6 +46,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_dlgAnswer.Create(IDD_ANSWER, &m_dlgView);
     m_dlgView.SetWindowPos(nullptr, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, SWP_NOZORDER | SWP_SHOWWINDOW);
     m_host.SetTopScene(CreateTitleScene);
+    m_host.SetMessageBoxOpener(ShowMessageBox);
     m_host.Init(&m_dlgView, VIEW_WIDTH, VIEW_HEIGHT);
     m_host.m_pMainWnd = this;
     m_wndClient.m_pHost = &m_host;

@@ -245,7 +245,12 @@ BOOL CCardDeck::ReaderGraphic() {
     return host ? static_cast<BOOL>(host->m_bGraphic) : FALSE;
 }
 
-void CCardDeck::ReaderLoadVoice(CSound* voice, const CString& name) { voice->Load(nullptr, name, 0); }
+void CCardDeck::ReaderLoadVoice(CSound* voice, const CString& name) {
+    if (CGameHost* host = Host())
+        host->LoadVoice(voice, name);
+    else
+        voice->Load(nullptr, name, 0);
+}
 
 void CCardDeck::ReaderPrepareCard(int poem, BOOL lower) {
     ReaderReleaseCard();

@@ -47,10 +47,10 @@ bool Shows(CSceneHarness& h, int x, int y, CDib* image, int sx, int sy, int w, i
     return true;
 }
 
-// The scene's own waits would move the virtual clock on under the reader, so
-// the scene waits for it in real time.
-void WaitDone(CCardDeck& deck) {
-    for (int i = 0; i < 20000 && !deck.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The scene waits on the virtual clock, which the reader's sleeps follow; 20
+// virtual seconds are far more than a reading takes.
+void WaitDone(DeckScene& deck) {
+    for (int i = 0; i < 400 && !deck.IsDone(); ++i) deck.Wait(50);
     ASSERT_TRUE(deck.IsDone());
 }
 

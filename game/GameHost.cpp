@@ -27,6 +27,7 @@ void ReadOption(CRegistry& reg, const char* name, std::atomic<BOOL>& option) {
     if (reg.ReadBool(CString(""), CString(name), &value)) option = value;
 }
 
+const int kBlinkMs = 500;
 const int kOldHandCursor = 250;
 const int kOldestHandCursor = 249;
 
@@ -82,8 +83,7 @@ UINT CGameHost::Init(CWnd* view, int width, int height) {
     crt::srand(static_cast<unsigned>(crt::time(nullptr)));
     m_pView = view;
     InitResources(width, height);
-    if (!m_pView || !m_pView->GetSafeHwnd()) return 0;
-    return static_cast<UINT>(ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500));
+    return static_cast<UINT>(SetViewTimer(IDT_BLINK, kBlinkMs));
 }
 
 void CGameHost::InitResources(int width, int height) {
@@ -167,7 +167,7 @@ void CGameHost::Stop() {
     m_sharedImages.Release();
     m_bActive = 0;
     FreeSavedUnder();
-    if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+    KillViewTimer(IDT_BLINK);
 }
 
 void CGameHost::Shutdown() {
@@ -256,8 +256,23 @@ int CGameHost::OnSoundNotify(int, int) { return 0; }
 // ---------------------------------------------------------------------------
 // Sounds
 
+void CGameHost::NoteSound(const SoundNote& note) {
+    std::function<void(const SoundNote&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        observer = m_soundObserver;
+    }
+    if (observer) observer(note);
+}
+
+void CGameHost::LoadVoice(CSound* voice, const CString& name) {
+    NoteSound(SoundNote{SoundNote::VOICE_LOADED, 0, 0, name});
+    voice->Load(nullptr, name, 0);
+}
+
 void CGameHost::PlaySound(int n, int mode) {
     if (n < 1 || n > kSoundCount) return;
+    NoteSound(SoundNote{SoundNote::PLAYED, n, mode, CString()});
     m_bKeepWaiting = 1;
     CSound& s = m_sound[n - 1];
     s.Stop();
@@ -265,6 +280,7 @@ void CGameHost::PlaySound(int n, int mode) {
 }
 
 void CGameHost::StopSound(int n) {
+    if (n >= 0 && n <= kSoundCount) NoteSound(SoundNote{SoundNote::STOPPED, n, 0, CString()});
     if (n == 0) {
         for (auto& s : m_sound) s.Stop();
     } else if (n >= 1 && n <= kSoundCount) {
@@ -439,6 +455,75 @@ void CGameHost::SetCursorPosSource(std::function<BOOL(POINT*)> source) {
 void CGameHost::SetWaitSliceHook(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(m_seamMutex);
     m_sliceHook = std::move(hook);
+}
+
+void CGameHost::SetSoundObserver(std::function<void(const SoundNote&)> observer) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_soundObserver = std::move(observer);
+}
+
+void CGameHost::SetTimerSource(std::function<void(UINT, UINT)> set, std::function<void(UINT)> kill) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_setTimer = std::move(set);
+    m_killTimer = std::move(kill);
+}
+
+void CGameHost::SetModalSeam(std::function<BOOL(const ModalRequest&, int*)> seam) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_modalSeam = std::move(seam);
+}
+
+void CGameHost::SetMessageBoxOpener(std::function<int(int, const CString&, int, int)> opener) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_messageBoxOpener = std::move(opener);
+}
+
+// ---------------------------------------------------------------------------
+// View timers and modal windows
+
+BOOL CGameHost::SetViewTimer(UINT id, UINT ms) {
+    std::function<void(UINT, UINT)> set;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        set = m_setTimer;
+    }
+    if (set) {
+        set(id, ms);
+        return TRUE;
+    }
+    if (!m_pView || !m_pView->GetSafeHwnd()) return FALSE;
+    return ui::SetTimer(m_pView->GetSafeHwnd(), id, ms) != 0;
+}
+
+void CGameHost::KillViewTimer(UINT id) {
+    std::function<void(UINT)> kill;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        kill = m_killTimer;
+    }
+    if (kill) return kill(id);
+    if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), id);
+}
+
+int CGameHost::RunModal(const ModalRequest& request, const std::function<int()>& open) {
+    std::function<BOOL(const ModalRequest&, int*)> seam;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        seam = m_modalSeam;
+    }
+    int result = IDCANCEL;
+    if (seam && seam(request, &result)) return result;
+    return open ? open() : IDCANCEL;
+}
+
+int CGameHost::ShowMessageBox(int icon, const CString& text, int x, int y) {
+    std::function<int(int, const CString&, int, int)> opener;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        opener = m_messageBoxOpener;
+    }
+    return RunModal(ModalRequest{"MessageBox", icon, text, x, y},
+                    [&] { return opener ? opener(icon, text, x, y) : IDOK; });
 }
 
 void CGameHost::ChooseCursorAt(BOOL over, POINT p) {

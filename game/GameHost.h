@@ -39,6 +39,23 @@ struct CSceneStop {};
 // screens waits for it.
 extern std::atomic<void*> g_hGameThread;
 
+// What the host tells a sound observer: a slot played or stopped, or a voice
+// file loaded by a reader.
+struct SoundNote {
+    enum Kind { PLAYED, STOPPED, VOICE_LOADED } kind;
+    int slot;  // 0 with STOPPED: every slot
+    int mode;
+    CString name;
+};
+
+// A modal window a scene opens on the game thread, as a modal seam sees it.
+struct ModalRequest {
+    const char* kind;  // "MessageBox", or the dialog's own name
+    int icon;          // the message box's kind: 0 wrong, else right
+    CString text;
+    int x, y;
+};
+
 // The 16 colours scenes address by index for shapes and small text.
 extern const COLORREF DefaultPalette[16];
 
@@ -86,7 +103,8 @@ public:
     void SetMusic(BOOL on);
     int OnSoundNotify(int id, int param);
 
-    // Sounds (any thread).
+    // Sounds (any thread). A reader loads its voices through LoadVoice.
+    void LoadVoice(CSound* voice, const CString& name);
     void PlaySound(int n, int mode);
     void StopSound(int n);
     void PlaySoundAndWait(int n);
@@ -156,6 +174,17 @@ public:
     void SlidePanelOut();
     void CurtainReveal();
 
+    // Timers on the view (IDT_BLINK and the scenes' own); each tick reaches OnTimer.
+    BOOL SetViewTimer(UINT id, UINT ms);
+    void KillViewTimer(UINT id);
+
+    // Modal windows opened from the game thread. The message box's window is the
+    // application's (SetMessageBoxOpener); without one it answers IDOK. A modal
+    // seam may answer any request instead of the window (tests).
+    int ShowMessageBox(int icon, const CString& text, int x, int y);
+    int RunModal(const ModalRequest& request, const std::function<int()>& open);
+    void SetMessageBoxOpener(std::function<int(int, const CString&, int, int)> opener);
+
     // Navigator notices, posted to the main window.
     void NavigatorResetAll();
     void NavigatorMarkTaken(int poem);
@@ -168,6 +197,12 @@ public:
     // hook runs on the waiting thread before every sleep slice of a wait.
     void SetCursorPosSource(std::function<BOOL(POINT*)> source);
     void SetWaitSliceHook(std::function<void()> hook);
+    // Sees every PlaySound, StopSound and LoadVoice, on the calling thread.
+    void SetSoundObserver(std::function<void(const SoundNote&)> observer);
+    // Replaces the view's system timers: set(id, ms) and kill(id).
+    void SetTimerSource(std::function<void(UINT, UINT)> set, std::function<void(UINT)> kill);
+    // Answers modal requests: TRUE with *result set, FALSE to open the window.
+    void SetModalSeam(std::function<BOOL(const ModalRequest&, int*)> seam);
     // How many input waits have started.
     int InputWaitCount() const { return m_nInputWaits.load(); }
 
@@ -213,6 +248,7 @@ private:
     BOOL ViewVisible();
     void DrawShapeInto(CDC* dc, int x1, int y1, int x2, int y2, int colourIndex, int type);
     void DrawTextLine(CFont* font, int x, int y, const CString& text, int colourIndex);
+    void NoteSound(const SoundNote& note);
     void DrawTextIn(const RECT* rect, const CString& text, COLORREF colour, CFont* font, UINT format);
     void TileInto(CDib* target, int x, int y, int w, int h, int phaseX, int phaseY);
     void UnshowMarker(int index);
@@ -245,6 +281,11 @@ private:
     std::mutex m_seamMutex;
     std::function<BOOL(POINT*)> m_cursorPos;
     std::function<void()> m_sliceHook;
+    std::function<void(const SoundNote&)> m_soundObserver;
+    std::function<void(UINT, UINT)> m_setTimer;
+    std::function<void(UINT)> m_killTimer;
+    std::function<BOOL(const ModalRequest&, int*)> m_modalSeam;
+    std::function<int(int, const CString&, int, int)> m_messageBoxOpener;
     std::atomic<int> m_nInputWaits{0};
     // Posted work checks this before it touches the host.
     std::shared_ptr<std::atomic<bool>> m_alive;

@@ -136,15 +136,23 @@ TEST_F(GameHostTest, RightButtonChoosesLikeTheLeftAndTheSceneSeesReleasesAfterTh
 
 TEST_F(GameHostTest, KeysAndTimerTicksReachTheRunningSceneWhileItPolls) {
     int got = 0;
+    // The blink timer ticks by itself on the virtual clock, every 500 ms.
+    auto scripted = [](const std::vector<UINT>& ticks) {
+        std::vector<UINT> own;
+        for (UINT id : ticks)
+            if (id != IDT_BLINK) own.push_back(id);
+        return own;
+    };
     ScriptedScene scene(&host, [&](ScriptedScene& s) {
-        s.m_poll = [&s](int, int) { return s.m_keys.size() == 1 && s.m_timers.size() == 2 ? 9 : 0; };
+        s.m_poll = [&](int, int) { return s.m_keys.size() == 1 && scripted(s.m_timers).size() == 2 ? 9 : 0; };
         got = s.WaitInput(0, 0);
     });
-    h.AtWait(1, h.Key(VK_RETURN)).AtTime(1000, h.Tick(600)).AtTime(1500, h.Tick(IDT_BLINK));
+    h.AtWait(1, h.Key(VK_RETURN)).AtTime(1000, h.Tick(600)).AtTime(1500, h.Tick(601));
     ASSERT_TRUE(h.RunScene(scene)) << h.Failure();
     EXPECT_EQ(9, got);
     EXPECT_EQ((std::vector<UINT>{VK_RETURN}), scene.m_keys);
-    EXPECT_EQ((std::vector<UINT>{600, IDT_BLINK}), scene.m_timers);
+    EXPECT_EQ((std::vector<UINT>{600, 601}), scripted(scene.m_timers));
+    EXPECT_EQ(3u, scene.m_timers.size() - 2);
     EXPECT_GE(h.Elapsed(), 1500u);
 }
 

@@ -15,6 +15,7 @@ int MarkerIndex(int type) {
     return -1;
 }
 
+constexpr UINT kBlinkMs = 500;
 constexpr int kPanelId = IDR_IMG_SLIDE_PANEL;
 constexpr int kPanelX = 810;
 constexpr int kPanelY = 201;
@@ -37,7 +38,7 @@ void CGameHost::ShowMarker(int x, int y, int type) {
     // A full table leaves the marker drawn but not choosable; it still blinks.
     if (m_anMarkerRegion[i] < 0) m_anMarkerRegion[i] = CGameHost::kRegionCount;
     m_bBlinkOn = 1;
-    if (m_pView && m_pView->GetSafeHwnd()) ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500);
+    SetViewTimer(IDT_BLINK, kBlinkMs);
 }
 
 void CGameHost::UnshowMarker(int i) {
@@ -52,7 +53,7 @@ void CGameHost::HideMarker(int type) {
     for (int i = 0; i < 4; ++i) {
         if (m_anMarkerRegion[i] < 0) continue;
         if (type != i && (type & kMarkerCode[i]) == 0) continue;
-        if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+        KillViewTimer(IDT_BLINK);
         UnshowMarker(i);
     }
 }

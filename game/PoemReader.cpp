@@ -78,7 +78,8 @@ void CPoemReader::StartReader() {
     m_bNoTurn = 0;
     m_nReaderState = READER_STARTED;
     try {
-        m_readerThread = std::thread(ReaderThreadProc, this);
+        // Under virtual time the scene's clock waits for the reader's turns.
+        m_readerThread = crt::StartThread([this] { ReaderThreadProc(this); });
     } catch (...) {
         m_nReaderState = READER_STOPPED;
         return;
@@ -186,10 +187,7 @@ void CPoemReader::ReaderThreadProc(CPoemReader* reader) {
             }
             if (upper != 0 || lower != 0) reader->ReadPoem(upper, lower);
             reader->m_bAbort = 0;
-            for (int waited = 0; waited < kPollMs; waited += 10) {
-                if (reader->m_nReaderState != READER_RUNNING || crt::IsStopRequested()) break;
-                Sleep(10);
-            }
+            crt::Doze(kPollMs, [reader] { return reader->m_nReaderState != READER_RUNNING || crt::IsStopRequested(); });
         }
     } catch (...) {
         // A failed reading ends the reader; the scene sees it stopped.

@@ -182,6 +182,18 @@ public:
         if (m_pHost) m_pHost->PlaySoundAndWait(n);
     }
 
+    // Timers on the view; each tick reaches OnTimer.
+    BOOL SetTimer(UINT id, UINT ms) { return m_pHost ? m_pHost->SetViewTimer(id, ms) : FALSE; }
+    void KillTimer(UINT id) {
+        if (m_pHost) m_pHost->KillViewTimer(id);
+    }
+
+    // The program's message box (icon 0 wrong, else right), centred on (x, y)
+    // of the main window, or on the window when x is 0.
+    int ShowMessageBox(int icon, const CString& text, int x, int y) {
+        return m_pHost ? m_pHost->ShowMessageBox(icon, text, x, y) : IDOK;
+    }
+
     // Navigator.
     void NavigatorResetAll() {
         if (m_pHost) m_pHost->NavigatorResetAll();
