@@ -4,6 +4,8 @@
 // deck's own that reads poems aloud while it reveals the verse on a reading card.
 #pragma once
 
+#include <functional>
+
 #include "game/GameIds.h"
 #include "game/PoemReader.h"
 #include "platform/base/windef.h"
@@ -52,6 +54,22 @@ public:
     // The ranking board at the end of a card game; the index the result was
     // stored at, -1 when none.
     int ShowRanking(BOOL won, int playerCount, int opponentCount, int gameId);
+
+    // How a wait for the reader ended.
+    enum ReadingWait {
+        READING_PLAYS,      // the requested reading's voice plays
+        READING_DONE,       // it was read to its end between two looks
+        READING_ABORTED,    // neither pending nor playing: aborted before its voice
+        READING_NO_READER,  // the reader is not running
+        READING_QUIT,       // the mode's quit flag was raised
+        READING_SILENT,     // nothing within the cap: the reading counts as silent
+    };
+    static constexpr int kReadingWaitCapMs = 10000;
+    // The modes' wait for a requested reading to start playing: steps of stepMs
+    // on the scene's clock (a program stop unwinds it as every wait does), until
+    // one of the ends above.
+    ReadingWait WaitForReading(const std::function<bool()>& quit, int stepMs = 50,
+                               int capMs = kReadingWaitCapMs);
 
     BOOL IsHaraiOn();
     void RecordPlayResult(int mode, BOOL skip, int ms);

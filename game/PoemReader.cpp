@@ -131,7 +131,14 @@ void CPoemReader::RequestReading(int upper, int lower) {
 }
 
 void CPoemReader::AbortReading(BOOL wait) {
-    m_bAbort = 1;
+    {
+        // A request the reader has not taken yet goes with the abort: taken
+        // before, the flag ends its reading; after, there is nothing to take.
+        std::lock_guard<std::mutex> request(m_csRequest);
+        m_nUpperRequest = 0;
+        m_nLowerRequest = 0;
+        m_bAbort = 1;
+    }
     if (wait) {
         // Only a running reader clears the flag; without one there is nothing to
         // wait for.
@@ -268,6 +275,7 @@ void CPoemReader::ReadPoem(int upper, int lower) {
                 }
             }
             if (g_bReadGraphic) ReaderDrawFace();
+            if (ReaderStopping()) return EndAborted(&voice);
             ReaderLoadVoice(&voice, UpperVoiceName(upper));
             m_bPlaying = 1;
             m_bPending = 0;
@@ -293,6 +301,7 @@ void CPoemReader::ReadPoem(int upper, int lower) {
         }
 
         ReaderPrepareCard(lower > 0 ? lower : -1, TRUE);
+        if (ReaderStopping()) return EndAborted(&voice);
         ReaderLoadVoice(&voice, LowerVoiceName(lower));
         if (g_bReadGraphic) ReaderDrawFace();
         m_bPlaying = 1;

@@ -113,8 +113,8 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
     DrawRanking(host, scores, gameId, stored);
 
     clicked = host->WaitInput(kBoardGroup, 200);
-    time_t until = crt::time(nullptr) + 30;
-    while (clicked == 0 && crt::time(nullptr) < until) clicked = host->WaitInput(kBoardGroup, 500);
+    const ULONGLONG until = GetTickCount64() + 30000;
+    while (clicked == 0 && GetTickCount64() < until) clicked = host->WaitInput(kBoardGroup, 500);
     return stored;
 }
 

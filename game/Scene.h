@@ -116,9 +116,8 @@ public:
     }
 
     // Save-under.
-    void SaveUnder(int x, int y, int w, int h) {
-        if (m_pHost) m_pHost->SaveUnder(x, y, w, h);
-    }
+    // FALSE when the push was refused (a full stack): then no RestoreUnder for it.
+    BOOL SaveUnder(int x, int y, int w, int h) { return m_pHost ? m_pHost->SaveUnder(x, y, w, h) : FALSE; }
     int RestoreUnder() { return m_pHost ? m_pHost->RestoreUnder() : 0; }
     int FreeSavedUnder() { return m_pHost ? m_pHost->FreeSavedUnder() : 0; }
 

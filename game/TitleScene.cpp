@@ -182,10 +182,10 @@ void CTitleScene::Run() {
             CDib card(AfxGetResourceHandle(), IDB_GREETING, DIB_NO_KEY);
             const int cw = card.IsValid() ? card.GetWidth() : 424, ch = card.IsValid() ? card.GetHeight() : 292;
             const int cx = (width - cw) / 2, cy = (height - ch) / 2;
-            SaveUnder(cx, cy, cw, ch);
+            const BOOL saved = SaveUnder(cx, cy, cw, ch);
             DrawDib(&card, cx, cy, cw, ch, 0, 0);
             Wait(5000);
-            RestoreUnder();
+            if (saved) RestoreUnder();
             g_bGreetingPending = 0;
         }
         firstPass = false;
