@@ -2,9 +2,7 @@
 
 #include "platform/resources/ResourceBitmap.h"
 #include "platform/resources/Resources.h"
-#include "game/GameIds.h"
 #include "res/AssetIds.h"
-#include "util/Registry.h"
 
 const CaptionButtonInfo g_aCaptionButtons[CAPTION_BUTTON_COUNT] = {
     {ID_CAPTION_CLOSE, 21, 0, "閉じる"},
@@ -110,9 +108,4 @@ void DrawMainCaption(CDC* dc, const RECT& client, BOOL active, const CString& ti
     for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i)
         DrawCaptionButton(dc, &mem, buttons[i], CaptionButton(i), active, pressed[i]);
     mem.SelectObject(old);
-}
-
-BOOL SaveCaptionOption(const char* name, BOOL value) {
-    CRegistry registry(kOptionsKey);
-    return registry.WriteBool("", name, value ? TRUE : FALSE);
 }

@@ -48,7 +48,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_host.SetTopScene(CreateTitleScene);
     m_host.SetMessageBoxOpener(ShowMessageBox);
     m_host.Init(&m_dlgView, VIEW_WIDTH, VIEW_HEIGHT);
-    m_host.m_pMainWnd = this;
+    m_host.SetMainWindow(this);
     m_wndClient.m_pHost = &m_host;
     m_dlgView.m_pHost = &m_host;
     // The host's answer operations reach the box over the view from now on.

@@ -214,7 +214,7 @@ void CCardDeck::ShowCardPopup(int poem, CString text, int imageId, int markerTyp
 
 BOOL CCardDeck::IsHaraiOn() {
     CGameHost* host = Host();
-    return host ? static_cast<BOOL>(host->m_bHarai) : FALSE;
+    return host ? host->Options().Get(OPTION_HARAI) : FALSE;
 }
 
 // ---- the reading card ------------------------------------------------------------------
@@ -237,12 +237,12 @@ void CCardDeck::DrawReadingCard(int poem, CDib* card) {
 
 BOOL CCardDeck::ReaderSpeaks() {
     CGameHost* host = Host();
-    return host ? static_cast<BOOL>(host->m_bSpeek) : FALSE;
+    return host ? host->Options().Get(OPTION_SPEEK) : FALSE;
 }
 
 BOOL CCardDeck::ReaderGraphic() {
     CGameHost* host = Host();
-    return host ? static_cast<BOOL>(host->m_bGraphic) : FALSE;
+    return host ? host->Options().Get(OPTION_GRAPHIC) : FALSE;
 }
 
 void CCardDeck::ReaderLoadVoice(CSound* voice, const CString& name) {

@@ -173,7 +173,7 @@ TEST_F(DeckSceneTest, APopupOnAFullSaveUnderStackLeavesTheOthersEntries) {
 
 TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     std::unique_ptr<DeckScene> deck(LargeDeck(host));
-    host.m_bSpeek = 0;  // the drawing alone, whatever voice files lie beside the tests
+    host.Options().Set(OPTION_SPEEK, FALSE);  // the drawing alone, whatever voice files lie beside the tests
     CDib card;
     deck->DrawReadingCard(7, &card);
     CDib* pictures = h.Host().SharedImage(225);
@@ -194,7 +194,7 @@ TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
         EXPECT_TRUE(Shows(h, 612, 300, &card, 12, 0, 100, 212));
 
         // Without the reveal option the screen is left alone.
-        host.m_bGraphic = 0;
+        host.Options().Set(OPTION_GRAPHIC, FALSE);
         host.FillColorRect(600, 300, 150, 212, RGB(5, 5, 5));
         deck->RequestReading(8, 8);
         WaitDone(*deck);

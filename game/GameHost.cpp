@@ -8,7 +8,6 @@
 #include "platform/resources/Resources.h"
 #include "res/AssetIds.h"
 #include "platform/ui/Wnd.h"
-#include "util/Registry.h"
 
 std::atomic<void*> g_hGameThread{nullptr};
 int g_nImageDepth = 8;
@@ -21,11 +20,6 @@ const char* const kSoundFiles[CGameHost::kSoundCount] = {
     "Data\\Sound09.mp3", "Data\\Sound10.mp3", "Data\\Sound11.mp3", "Data\\Sound12.mp3",
     "Data\\Sound13.mp3", "Data\\Sound14.mp3", "Data\\Sound15.mp3", "Data\\Sound18.wav",
 };
-
-void ReadOption(CRegistry& reg, const char* name, std::atomic<BOOL>& option) {
-    BOOL value = option.load();
-    if (reg.ReadBool(CString(""), CString(name), &value)) option = value;
-}
 
 const int kBlinkMs = 500;
 const int kOldHandCursor = 250;
@@ -49,11 +43,7 @@ CGameHost::CGameHost() : m_alive(std::make_shared<std::atomic<bool>>(true)) {
     }
     m_pOwnAnswerBox = std::make_unique<CUnshownAnswerBox>();
     m_pAnswerBox = m_pOwnAnswerBox.get();
-    CRegistry reg{CString(kOptionsKey)};
-    ReadOption(reg, "bSpeek", m_bSpeek);
-    ReadOption(reg, "bGraphic", m_bGraphic);
-    ReadOption(reg, "bMusic", m_bMusic);
-    ReadOption(reg, "bHarai", m_bHarai);
+    m_options.Load();
 }
 
 CGameHost::~CGameHost() {
@@ -242,12 +232,28 @@ void CGameHost::OnWindowMessage(UINT message, WPARAM, LPARAM) {
     if (message == WM_ANSWER_CHANGED) m_pScene->OnAppMessage();
 }
 
+void CGameHost::SetMainWindow(CWnd* main) { m_pMainWnd = main; }
+
+void CGameHost::RepaintMainWindow() {
+    CWnd* main = m_pMainWnd;
+    if (!main || !main->GetSafeHwnd()) return;
+    ui::Invoke([main] {
+        main->Invalidate(FALSE);
+        main->UpdateWindow();
+    });
+}
+
+void CGameHost::SetHelpPage(int chapter, int page) {
+    m_nHelpChapter = chapter;
+    m_nHelpPage = page;
+}
+
 void CGameHost::Repaint() {
     if (m_bActive && g_hGameThread.load()) FlushScreen();
 }
 
 void CGameHost::SetMusic(BOOL on) {
-    m_bMusic = on;
+    m_options.Set(OPTION_MUSIC, on);
     OnMusicChanged(on);
 }
 

@@ -18,6 +18,7 @@
 #include "sound/Sound.h"
 
 #include "game/GameIds.h"
+#include "game/GameOptions.h"
 
 class CWnd;
 class CScene;
@@ -189,6 +190,26 @@ public:
     void NavigatorResetAll();
     void NavigatorMarkTaken(int poem);
 
+    // The caption band's options (voice, reveal, music, harai-te).
+    CGameOptions& Options() { return m_options; }
+
+    // The view: its size, and the main window it lies in, which the host posts
+    // the navigator's commands to and can ask to repaint itself (UI thread).
+    int ViewWidth() const { return m_nWidth; }
+    int ViewHeight() const { return m_nHeight; }
+    void SetMainWindow(CWnd* main);
+    CWnd* MainWindow() const { return m_pMainWnd; }
+    void RepaintMainWindow();
+    // A pixel of the back buffer, as the scene last drew it.
+    COLORREF BackBufferPixel(int x, int y) { return m_dibBackBuffer.GetPixel(x, y); }
+    // The guidebook's page for the help button: the running scene's chapter.
+    void SetHelpPage(int chapter, int page);
+    int HelpChapter() const { return m_nHelpChapter.load(); }
+    int HelpPage() const { return m_nHelpPage.load(); }
+    // The sliding panel is shown; ForgetPanel drops that after a full redraw.
+    BOOL IsPanelShown() const { return m_bPanelShown.load(); }
+    void ForgetPanel() { m_bPanelShown = 0; }
+
     // The images every scene shares (loaded with the resources).
     CDib* SharedImage(int id) { return m_sharedImages.Get(id); }
 
@@ -207,12 +228,7 @@ public:
     int InputWaitCount() const { return m_nInputWaits.load(); }
 
     CWnd* m_pView = nullptr;
-    CWnd* m_pMainWnd = nullptr;
     std::atomic<BOOL> m_bActive{0};
-    std::atomic<BOOL> m_bSpeek{1};
-    std::atomic<BOOL> m_bGraphic{1};
-    std::atomic<BOOL> m_bMusic{1};
-    std::atomic<BOOL> m_bHarai{1};
     std::atomic<BOOL> m_bWaitingInput{0};
     std::atomic<BOOL> m_bKeepWaiting{0};
     HCURSOR m_hHandCursor = nullptr;
@@ -228,9 +244,6 @@ public:
     COLORREF m_crPalette[16] = {};
     std::atomic<int> m_anMarkerRegion[4];
     std::atomic<BOOL> m_bBlinkOn{0};
-    std::atomic<int> m_nHelpChapter{0};
-    std::atomic<int> m_nHelpPage{0};
-    std::atomic<BOOL> m_bPanelShown{0};
     CSound m_sound[kSoundCount];
 
 private:
@@ -261,6 +274,11 @@ private:
 
     int m_nWidth = 0;
     int m_nHeight = 0;
+    CWnd* m_pMainWnd = nullptr;
+    CGameOptions m_options;
+    std::atomic<int> m_nHelpChapter{0};
+    std::atomic<int> m_nHelpPage{0};
+    std::atomic<BOOL> m_bPanelShown{0};
     SceneFactory m_topScene;
     CSharedImages m_sharedImages;
     std::mutex m_regionMutex;

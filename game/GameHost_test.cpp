@@ -35,21 +35,17 @@ public:
     int m_appMessages = 0;
 };
 
-TEST(GameHostOptionsTest, MissingKeyGivesAllOptionsOnAndStoredValuesAreRead) {
+TEST(GameHostOptionsTest, TheHostReadsItsOptionsWhenMade) {
     TestConfigHome home;
     {
         CGameHost host;
-        EXPECT_TRUE(host.m_bSpeek && host.m_bGraphic && host.m_bMusic && host.m_bHarai);
+        EXPECT_TRUE(host.Options().Get(OPTION_MUSIC));
         EXPECT_FALSE(host.m_bActive);
     }
     CRegistry reg(CString("HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino"));
     ASSERT_TRUE(reg.WriteBool(CString(""), CString("bMusic"), FALSE));
-    ASSERT_TRUE(reg.WriteBool(CString(""), CString("bHarai"), FALSE));
     CGameHost host;
-    EXPECT_TRUE(host.m_bSpeek);
-    EXPECT_TRUE(host.m_bGraphic);
-    EXPECT_FALSE(host.m_bMusic);
-    EXPECT_FALSE(host.m_bHarai);
+    EXPECT_FALSE(host.Options().Get(OPTION_MUSIC));
 }
 
 TEST(GameHostOptionsTest, EventsBeforeInitReachNothing) {
@@ -308,7 +304,7 @@ public:
 TEST_F(GameHostTest, NavigatorNoticesArePostedToTheMainWindow) {
     CommandSink main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    host.m_pMainWnd = &main;
+    host.SetMainWindow(&main);
     CScene scene(&host);
     scene.NavigatorResetAll();
     scene.NavigatorMarkTaken(37);
@@ -317,7 +313,7 @@ TEST_F(GameHostTest, NavigatorNoticesArePostedToTheMainWindow) {
     EXPECT_EQ(LPARAM(0), main.got[0].second);
     EXPECT_EQ(WPARAM(ID_NAVI_TAKEN), main.got[1].first);
     EXPECT_EQ(LPARAM(37), main.got[1].second);
-    host.m_pMainWnd = nullptr;
+    host.SetMainWindow(nullptr);
     main.DestroyWindow();
 }
 

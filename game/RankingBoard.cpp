@@ -39,7 +39,7 @@ void FadeInClosingWord(CGameHost* host) {
     const int w = kClosingBox.right - kClosingBox.left, h = kClosingBox.bottom - kClosingBox.top;
     CDib under(24, w, h, DIB_NO_KEY);
     host->CaptureToDib(&under, kClosingBox.left, kClosingBox.top, w, h);
-    COLORREF start = host->m_dibBackBuffer.GetPixel(423, 292);
+    COLORREF start = host->BackBufferPixel(423, 292);
     int r = GetRValue(start), g = GetGValue(start), b = GetBValue(start);
     CDib box(24, w, h, DIB_NO_KEY);
     for (int step = 0; step < 256; ++step) {

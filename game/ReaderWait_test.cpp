@@ -23,7 +23,7 @@ public:
 
 class ReaderWaitTest : public ::testing::Test {
 protected:
-    void SetUp() override { host.m_bSpeek = 0; }  // the timing alone, whatever voices lie beside the tests
+    void SetUp() override { host.Options().Set(OPTION_SPEEK, FALSE); }  // the timing alone, whatever voices lie beside the tests
     CSceneHarness h;
     CGameHost& host = h.Host();
     ReadingScene scene{&host};

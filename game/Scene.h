@@ -162,9 +162,9 @@ public:
     void SlidePanelOut() {
         if (m_pHost) m_pHost->SlidePanelOut();
     }
-    BOOL IsPanelShown() { return m_pHost ? m_pHost->m_bPanelShown.load() : 0; }
+    BOOL IsPanelShown() { return m_pHost ? m_pHost->IsPanelShown() : 0; }
     void ForgetPanel() {
-        if (m_pHost) m_pHost->m_bPanelShown = 0;
+        if (m_pHost) m_pHost->ForgetPanel();
     }
     void CurtainReveal() {
         if (m_pHost) m_pHost->CurtainReveal();

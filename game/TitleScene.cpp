@@ -145,7 +145,7 @@ bool CTitleScene::GreetingDue() {
 void CTitleScene::Run() {
     CGameHost* host = m_pHost;
     if (!host) return;
-    const int width = host->m_dibBackBuffer.GetWidth(), height = host->m_dibBackBuffer.GetHeight();
+    const int width = host->ViewWidth(), height = host->ViewHeight();
     FillColorRect(0, 0, width, height, RGB(255, 231, 247));
     CDib title;
     LoadImgResource(title, IDR_IMG_TITLE);
@@ -160,18 +160,11 @@ void CTitleScene::Run() {
                    RGB(80, 100, 128), kWhite);
     DrawResourceBitmap(IDB_TITLE_STRIP, 170, 520, 660, 36, 0, 0);
     CaptureToDib(&host->m_dibSecondScreen, 0, 0, width, height);
-    if (host->m_pMainWnd && host->m_pMainWnd->GetSafeHwnd()) {
-        CWnd* main = host->m_pMainWnd;
-        ui::Invoke([main] {
-            main->Invalidate(FALSE);
-            main->UpdateWindow();
-        });
-    }
+    host->RepaintMainWindow();
 
     bool firstPass = true;
     for (;;) {
-        host->m_nHelpChapter = kMenuHelpChapter;
-        host->m_nHelpPage = 0;
+        host->SetHelpPage(kMenuHelpChapter, 0);
         RestoreBackground(0, 290, 980, 170);
         WriteMenuLine(328, "どうぞ御選び下さい、");
         WriteMenuLine(360, "お相手致しましょう。");
@@ -215,8 +208,7 @@ void CTitleScene::RunMode(const ModeEntry& mode) {
     CGameHost* host = m_pHost;
     // A mode whose scene is not built yet is not offered: back to the menu.
     if (!mode.create) return;
-    host->m_nHelpChapter = mode.helpChapter;
-    host->m_nHelpPage = 0;
+    host->SetHelpPage(mode.helpChapter, 0);
     StopSound(SOUND_TITLE_MUSIC);
     std::unique_ptr<CScene> scene(mode.create(host));
     if (!scene) return;

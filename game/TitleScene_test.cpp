@@ -38,7 +38,7 @@ public:
         g_log.stoppedBeforeDestroyed = g_log.stopped > 0;
     }
     void Run() override {
-        g_log.chapterInside = m_pHost->m_nHelpChapter;
+        g_log.chapterInside = m_pHost->HelpChapter();
         auto* title = static_cast<CTitleScene*>(m_pHost->m_pScene);
         g_log.wasRunningMode = title->GetMode() == this;
         AddHitRegion(0, 0, 10, 10, 1, 512);
@@ -67,7 +67,7 @@ protected:
     }
     CSceneHarness::Action Click(POINT p) { return h.Click(p.x, p.y); }
     CSceneHarness::Action Expect(std::function<void()> fn) { return h.Call(std::move(fn)); }
-    int Chapter() { return h.Host().m_nHelpChapter; }
+    int Chapter() { return h.Host().HelpChapter(); }
 
     CSceneHarness h;
 };
@@ -75,7 +75,7 @@ protected:
 TEST_F(TitleSceneTest, MenuOffersTheSixModesWithChapterTen) {
     h.AtWait(1, Expect([&] {
         EXPECT_EQ(10, Chapter());
-        EXPECT_EQ(0, h.Host().m_nHelpPage);
+        EXPECT_EQ(0, h.Host().HelpPage());
         EXPECT_EQ(0, g_bGreetingPending.load());
         for (int code = 0; code < kModeCount; ++code) {
             POINT p = ModeButton(code);

@@ -110,7 +110,7 @@ CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
         return true;
     });
     m_host->Init(m_view.get(), 980, 600);
-    m_host->m_pMainWnd = m_mainWnd.get();
+    m_host->SetMainWindow(m_mainWnd.get());
     m_host->SetCursorPosSource([this](POINT* p) {
         *p = m_pointer;
         return m_pointer.x >= 0 ? TRUE : FALSE;

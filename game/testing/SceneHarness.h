@@ -105,7 +105,7 @@ public:
     int PendingSteps() const;
     // A pixel of the view's front surface and of the host's back buffer.
     COLORREF ViewPixel(int x, int y);
-    COLORREF BackPixel(int x, int y) { return m_host->m_dibBackBuffer.GetPixel(x, y); }
+    COLORREF BackPixel(int x, int y) { return m_host->BackBufferPixel(x, y); }
     // Whether the view shows exactly the back buffer in the rectangle; the first
     // difference goes to the test's log.
     bool ViewMatchesBackBuffer(int x, int y, int w, int h);

@@ -90,7 +90,7 @@ TEST_F(SceneHarnessTest, PressDragAndReleaseReachTheSceneWithTheirPointsAndButto
 }
 
 TEST_F(SceneHarnessTest, OneReadingLoadsItsTwoVoicesInOrderAtTheirTimes) {
-    host.m_bSpeek = 0;  // the timing alone, whatever voice files lie beside the tests
+    host.Options().Set(OPTION_SPEEK, FALSE);  // the timing alone, whatever voice files lie beside the tests
     DWORD requested = 0;
     mode.body = [&] {
         mode.StartReader();
