@@ -14,22 +14,13 @@
 #include "game/RankingBoard.h"
 #include "game/Scene.h"
 #include "game/ScoreFile.h"
+#include "game/testing/ModeStub.h"
 #include "game/testing/SceneHarness.h"
 #include "platform/files/NativePath.h"
 
 namespace {
 
-// A mode scene as the modes are built: CScene first, the card deck second.
-class DeckScene : public CScene, public CCardDeck {
-public:
-    DeckScene(CGameHost* host, int sheetA, int sheetB, int sheetC, int w, int h)
-        : CScene(host), CCardDeck(this, sheetA, sheetB, sheetC, w, h) {}
-    ~DeckScene() override { StopReader(); }
-    void Run() override {
-        if (body) body();
-    }
-    std::function<void()> body;
-};
+using DeckScene = CModeStub;
 
 // The field games' deck and the 100 x 140 deck of the other modes.
 DeckScene* FieldDeck(CGameHost& host) { return new DeckScene(&host, 0, 204, 210, 50, 70); }

@@ -6,20 +6,13 @@
 
 #include "game/CardDeck.h"
 #include "game/Scene.h"
+#include "game/testing/ModeStub.h"
 #include "game/testing/SceneHarness.h"
 #include "platform/crt/Crt.h"
 
 namespace {
 
-class ReadingScene : public CScene, public CCardDeck {
-public:
-    explicit ReadingScene(CGameHost* host) : CScene(host), CCardDeck(this, SHARED_CARD_FACES, 0, SHARED_CARD_BACK, 100, 140) {}
-    ~ReadingScene() override { StopReader(); }
-    void Run() override {
-        if (body) body();
-    }
-    std::function<void()> body;
-};
+using ReadingScene = CModeStub;
 
 class ReaderWaitTest : public ::testing::Test {
 protected:

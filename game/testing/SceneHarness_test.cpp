@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/CardDeck.h"
 #include "game/GameIds.h"
-#include "game/Scene.h"
+#include "game/testing/ModeStub.h"
 #include "platform/crt/Crt.h"
 #include "platform/ui/Shell.h"
 
@@ -26,13 +25,9 @@ struct Event {
     int x, y;
 };
 
-class StubMode : public CScene, public CCardDeck {
+class StubMode : public CModeStub {
 public:
-    explicit StubMode(CGameHost* host) : CScene(host), CCardDeck(this, SHARED_CARD_FACES, 0, SHARED_CARD_BACK, 100, 140) {}
-    ~StubMode() override { StopReader(); }
-    void Run() override {
-        if (body) body();
-    }
+    using CModeStub::CModeStub;
     void OnMouseDown(UINT flags, int x, int y) override { events.push_back({"down", flags, x, y}); }
     void OnMouseMove(UINT flags, int x, int y) override { events.push_back({"move", flags, x, y}); }
     void OnMouseUp(UINT flags, int x, int y) override { events.push_back({"up", flags, x, y}); }
@@ -46,7 +41,6 @@ public:
         if (id != IDT_BLINK) ticks.push_back({id, GetTickCount()});
     }
 
-    std::function<void()> body;
     std::vector<Event> events;
     std::vector<std::pair<UINT, DWORD>> ticks;
     std::atomic<int> appMessages{0};
