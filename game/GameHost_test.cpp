@@ -277,6 +277,28 @@ TEST_F(GameHostTest, AnExceptionLeavingRunEndsTheThreadAndKeepsTheHost) {
     host.StopSound(0);
 }
 
+// The application, not the host, decides what the top scene is.
+TEST_F(GameHostTest, TheTopSceneComesFromTheFactoryGiven) {
+    CGameHost bare;
+    bare.InitResources(980, 600);
+    EXPECT_EQ(nullptr, bare.m_pScene);
+    bare.StartGameThread();
+    bare.EndGameThread();
+
+    CGameHost made;
+    CGameHost* askedBy = nullptr;
+    made.SetTopScene([&](CGameHost* host) {
+        askedBy = host;
+        return new ScriptedScene(host, [](ScriptedScene&) {});
+    });
+    made.InitResources(980, 600);
+    EXPECT_EQ(&made, askedBy);
+    ASSERT_NE(nullptr, dynamic_cast<ScriptedScene*>(made.m_pScene));
+    EXPECT_EQ(&made, made.m_pScene->GetHost());
+    // The shared images come with the resources, whatever the top scene.
+    EXPECT_TRUE(made.SharedImage(SHARED_FIELD_CARDS)->IsValid());
+}
+
 TEST(SceneWithoutHostTest, ForwardersDoNothingAndWaitSleeps) {
     crt::SetVirtualTime(true);
     CScene scene(nullptr);

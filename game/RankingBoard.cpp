@@ -10,6 +10,8 @@
 namespace {
 
 const int kBoardGroup = GROUP_BOARD;
+// The code of its one region over the whole view.
+const int kBoardCode = 100;
 const int kViewWidth = 980;
 const int kViewHeight = 600;
 
@@ -106,7 +108,7 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
         CGameHost* host;
         ~Regions() { host->RemoveHitRegionsByGroup(kBoardGroup); }
     } regions{host};
-    host->AddHitRegion(0, 0, kViewWidth, kViewHeight, 100, kBoardGroup);
+    host->AddHitRegion(0, 0, kViewWidth, kViewHeight, kBoardCode, kBoardGroup);
     int clicked = host->WaitInput(kBoardGroup, 200);
     for (int i = 0; i < 6 && clicked == 0; ++i) clicked = host->WaitInput(kBoardGroup, 500);
 
