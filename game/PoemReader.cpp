@@ -216,8 +216,8 @@ bool CPoemReader::ReaderSleep(int ms) {
         if (ReaderStopping()) return false;
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= total) return true;
-        DWORD left = total - elapsed;
-        Sleep(left < 10 ? left : 10);
+        // Ends early once the reading is to stop (within 10 ms on the real clock).
+        crt::Doze(total - elapsed, [this] { return ReaderStopping(); });
     }
 }
 

@@ -260,7 +260,6 @@ void SleepVirtual(DWORD ms) {
 bool Doze(DWORD ms, const std::function<bool()>& done) {
     if (done()) return true;
     if (g_virtual.load() && g_owned.load() && !IsOwner() && ms > 0) {
-        t_running.Clear();
         SleepOnClock(ms, done);
         return done();
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -37,24 +38,41 @@ TEST(Crt, EachThreadStartsAtSeedOne) {
 // reaches their deadlines, each woken thread getting its turn before the owner
 // goes on.
 TEST(Crt, OnlyTheClocksThreadMovesTheVirtualClock) {
-    crt::SetVirtualTime(true);
-    crt::TakeVirtualClock();
-    const ULONGLONG t0 = GetTickCount64();
-    std::vector<ULONGLONG> woke;
-    std::thread other([&] {
-        for (int i = 0; i < 3; ++i) {
-            Sleep(30);
-            woke.push_back(GetTickCount64() - t0);
-        }
+    // A plain sleep and a doze that nothing ends early behave alike.
+    const std::function<void()> sleeps[] = {[] { Sleep(30); }, [] { crt::Doze(30, [] { return false; }); }};
+    for (const auto& sleep : sleeps) {
+        crt::SetVirtualTime(true);
+        crt::TakeVirtualClock();
+        const ULONGLONG t0 = GetTickCount64();
+        std::vector<ULONGLONG> woke;
+        std::thread other([&] {
+            for (int i = 0; i < 3; ++i) {
+                sleep();
+                woke.push_back(GetTickCount64() - t0);
+            }
+        });
+        while (crt::VirtualSleepers() == 0) std::this_thread::yield();
+        for (int i = 0; i < 10; ++i) Sleep(20);
+        other.join();
+        EXPECT_EQ(GetTickCount64() - t0, 200u);
+        // Each sleep ended exactly at its deadline.
+        EXPECT_EQ(woke, (std::vector<ULONGLONG>{30, 60, 90}));
+        crt::ReleaseVirtualClock();
+        crt::SetVirtualTime(false);
+    }
+}
+
+TEST(Crt, ADozeEndsWhenItsConditionHolds) {
+    std::atomic<bool> flag{false};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        flag = true;
     });
-    while (crt::VirtualSleepers() == 0) std::this_thread::yield();
-    for (int i = 0; i < 10; ++i) Sleep(20);
-    other.join();
-    EXPECT_EQ(GetTickCount64() - t0, 200u);
-    // Each sleep ended exactly at its deadline.
-    EXPECT_EQ(woke, (std::vector<ULONGLONG>{30, 60, 90}));
-    crt::ReleaseVirtualClock();
-    crt::SetVirtualTime(false);
+    const auto r0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(crt::Doze(60000, [&] { return flag.load(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - r0, std::chrono::seconds(30));
+    setter.join();
+    EXPECT_FALSE(crt::Doze(20, [] { return false; }));
 }
 
 TEST(Crt, ASleeperGoesOnWhenTheClockStandsStillOrIsReleased) {
