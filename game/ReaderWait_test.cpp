@@ -75,7 +75,8 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
              s.StartReader();
              s.RequestReading(3, 3);
          },
-         0, CCardDeck::READING_PLAYS, 500},
+         // The reader's next look for requests (300 ms at most), the card's turn (400 ms).
+         0, CCardDeck::READING_PLAYS, 300 + 400 + 50},
         {"a reader that never plays",
          [](ReadingScene& s) {
              s.StartReader();

@@ -85,11 +85,13 @@ TEST_F(SceneHarnessTest, PressDragAndReleaseReachTheSceneWithTheirPointsAndButto
 
 TEST_F(SceneHarnessTest, OneReadingLoadsItsTwoVoicesInOrderAtTheirTimes) {
     host.Options().Set(OPTION_SPEEK, FALSE);  // the timing alone, whatever voice files lie beside the tests
-    DWORD requested = 0;
+    DWORD polled = 0;
     mode.body = [&] {
         mode.StartReader();
+        // The reader has looked for a request and dozes until its next look.
+        mode.Wait(10);
+        polled = h.Elapsed() - 10 + 300;
         mode.PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
-        requested = h.Elapsed();
         mode.RequestReading(7, 7);
         for (int i = 0; i < 400 && !mode.IsDone(); ++i) mode.Wait(50);
         mode.StopSound(SOUND_ALL);
@@ -100,10 +102,11 @@ TEST_F(SceneHarnessTest, OneReadingLoadsItsTwoVoicesInOrderAtTheirTimes) {
     ASSERT_EQ(2u, voices.size());
     EXPECT_EQ("Uta\\0071.mp3", voices[0].name);
     EXPECT_EQ("Uta\\0072.mp3", voices[1].name);
-    // The card turns in 10 x 40 ms, then the upper verse's three columns are
-    // revealed in 53 steps of 25 ms each before the lower verse's voice.
-    EXPECT_EQ(requested + 400, voices[0].ms);
-    EXPECT_EQ(requested + 400 + 3 * 53 * 25, voices[1].ms);
+    // Taken at the reader's next look (every 300 ms), the card turns in 10 x
+    // 40 ms, then the upper verse's three columns are revealed in 53 steps of
+    // 25 ms each before the lower verse's voice.
+    EXPECT_EQ(polled + 400, voices[0].ms);
+    EXPECT_EQ(polled + 400 + 3 * 53 * 25, voices[1].ms);
     const auto sounds = h.Sounds();
     ASSERT_EQ(4u, sounds.size());
     EXPECT_EQ(SoundNote::PLAYED, sounds[0].kind);
