@@ -98,7 +98,7 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             EXPECT_EQ(dlg.m_dlgView.m_pMainDlg, &dlg);
             EXPECT_EQ(dlg.m_dlgView.m_pHost, &dlg.m_host);
             EXPECT_EQ(dlg.m_wndClient.m_pHost, &dlg.m_host);
-            EXPECT_EQ(dlg.m_host.m_pMainWnd, &dlg);
+            EXPECT_EQ(dlg.m_host.MainWindow(), &dlg);
             EXPECT_EQ(dlg.m_host.GetAnswerBox(), static_cast<IAnswerBox*>(&dlg.m_dlgAnswer));
             EXPECT_TRUE(dlg.m_host.m_bActive);
             CString title;

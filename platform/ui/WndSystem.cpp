@@ -512,7 +512,7 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
     if (!widget) return;
     QString f = ToQt(face);
     QString family = f;
-    if (f == u"ＭＳ 明朝" || f == u"ＭＳ Ｐ明朝" || f == u"MS Mincho") family = u"IPAMincho"_qs;
+    if (f == u"ＭＳ 明朝" || f == u"MS 明朝" || f == u"ＭＳ Ｐ明朝" || f == u"MS Mincho") family = u"IPAMincho"_qs;
     else if (f == u"ＭＳ ゴシック" || f == u"MS Gothic") family = u"IPAGothic"_qs;
     else if (f == u"ＭＳ Ｐゴシック" || f == u"MS PGothic" || f == u"MS Shell Dlg" || f.isEmpty())
         family = u"IPAPGothic"_qs;
