@@ -60,7 +60,7 @@ protected:
                 qint64* closeMs = nullptr) {
         auto clock = std::make_shared<QElapsedTimer>();
         QTimer::singleShot(0, qApp, [&, clock] {
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 30000));
             ui::ProcessEventsUntil([] { return false; }, 300);  // the first frames
             check();
             clock->start();
@@ -120,7 +120,7 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
             EXPECT_STREQ(about, "霞野（彩遊シリーズ）のﾊﾞｰｼﾞｮﾝ情報(&A)...");
             // The title scene waits for a choice, its menu on the view.
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 30000));
             ui::ProcessEventsUntil([] { return false; }, 100);
             QImage shot = dlg.m_dlgView.GetWidget()->grab().toImage();
             std::set<QRgb> colours;
@@ -301,7 +301,7 @@ TEST_F(MainDlgTest, CloseHidesTheWindowBeforeTheThreadsAreJoined) {
 TEST_F(MainDlgTest, DestroyedFromOutsideWhileTheTitleWaitsEndsTheProgram) {
     TestMainDlg dlg;
     INT_PTR result = Run(
-        dlg, [&] { ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 5000)); },
+        dlg, [&] { ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 30000)); },
         [&] { EXPECT_TRUE(ui::NativeWindowDestroyed(dlg.GetWidget()->winId())); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(dlg.m_nShutdowns, 1);
@@ -337,7 +337,7 @@ TEST_F(MainDlgTest, ShutdownDuringAReadingJoinsTheReader) {
         [&] {
             reader.StartReader();
             reader.RequestReading(1, 1);
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return reader.blocks > 0; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return reader.blocks > 0; }, 30000));
             EXPECT_NE(g_hReaderThread.load(), nullptr);
         },
         [&] { dlg.PostMessage(WM_CLOSE); }, &ms);

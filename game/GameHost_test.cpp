@@ -268,7 +268,8 @@ TEST_F(GameHostTest, AnExceptionLeavingRunEndsTheThreadAndKeepsTheHost) {
     ScriptedScene failing(&host, [](ScriptedScene&) { throw std::runtime_error("scene"); });
     host.m_pScene = &failing;
     host.StartGameThread();
-    ASSERT_TRUE(ui::ProcessEventsUntil([] { return g_hGameThread.load() == nullptr; }, 5000));
+    // A bound for a hang only: the sanitizers slow the unwinding a lot.
+    ASSERT_TRUE(ui::ProcessEventsUntil([] { return g_hGameThread.load() == nullptr; }, 30000));
     host.EndGameThread();
     host.m_pScene = title;
     EXPECT_TRUE(host.m_bActive);
