@@ -2,6 +2,7 @@
 // has one card left at the far end of its path.
 #include <benchmark/benchmark.h>
 
+#include "game/GameIds.h"
 #include "modes/CpuOpponent.h"
 #include "platform/crt/Crt.h"
 
@@ -24,7 +25,7 @@ void BM_CpuScanOnNearlyEmptyField(benchmark::State& state) {
         cpu.m_nCpuScanPos = 1;
         cpu.m_nCpuScanDir = 1;
         cpu.m_nCpuCountdown = 0;
-        benchmark::DoNotOptimize(cpu.Poll(512, 7, 1));
+        benchmark::DoNotOptimize(cpu.Poll(GROUP_CARDS, 7, 1));
     }
 }
 BENCHMARK(BM_CpuScanOnNearlyEmptyField);

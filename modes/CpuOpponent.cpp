@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/CardDeck.h"
+#include "game/GameIds.h"
 #include "game/PoemTable.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/CString.h"
@@ -230,7 +230,7 @@ int CCpuOpponent::FindCardInGroup(int key, int side, int* col, int* pathRow) con
 int CCpuOpponent::Poll(int mask, int readingCard, int cardsOnField) {
     ++m_nCpuTick;
     --m_nCpuCountdown;
-    if (readingCard == 0 || mask != CCardDeck::kCardGroup) return 0;
+    if (readingCard == 0 || mask != GROUP_CARDS) return 0;
     if (m_nCpuTick % Percent(10, 100 - m_nSpeed) != 0 || m_nCpuCountdown > 0) return 0;
     m_nCpuCountdown = 0;
     if (m_nCpuClaim != 0) {

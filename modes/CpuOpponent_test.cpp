@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "game/GameIds.h"
 #include "game/PoemTable.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/CString.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kCardWait = 512;
+constexpr int kCardWait = GROUP_CARDS;
 
 struct HandLog : ICpuHandView {
     void ShowHand(int poem, BOOL tinted) override { shown.push_back({poem, tinted}); }
