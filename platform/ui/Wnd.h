@@ -532,6 +532,14 @@ public:
     void ScreenToClient(LPPOINT point) const;
     void ScreenToClient(LPRECT rect) const;
     BOOL ShowWindow(int cmd);
+    // Centres the window on its owner (a child on its parent), or on the work area
+    // when there is no visible owner (WndExtras.cpp).
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Activates the window's top-level window; the window that was active before.
+    CWnd* SetActiveWindow();
+    // Stands for &wndTopMost as SetWindowPos's insert-after: the window stays above
+    // all others from then on.
+    static const CWnd& TopMost();
     BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     BOOL EnableWindow(BOOL enable = TRUE);
@@ -684,6 +692,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
+// A group of radio buttons from id up to the next WS_GROUP control: the index of
+// the checked one (-1 for none) (WndExtras.cpp).
+void DDX_Radio(CDataExchange* dx, int id, int& value);
 // Shows the integer range message and fails the exchange when value is outside.
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 
