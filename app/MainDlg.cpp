@@ -1,6 +1,9 @@
 #include "app/MainDlg.h"
 
+#include "app/AboutDlg.h"
 #include "app/Caption.h"
+#include "app/SplashDlg.h"
+#include "app/WelcomeDlg.h"
 #include "game/PoemReader.h"
 #include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
@@ -9,7 +12,6 @@
 #include "res/Dialogs.h"
 #include "sound/Sound.h"
 #include "util/FileUtil.h"
-#include "util/VersionInfo.h"
 
 CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
 
@@ -21,6 +23,8 @@ CMainDlg::~CMainDlg() {
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     InitDirectSound(m_hWnd);
+    // Shown from now until the host is ready; gone on every way out of here.
+    CSplashHolder splash;
     if (CMenu* menu = GetSystemMenu(FALSE)) {
         CString about;
         about.LoadString(IDS_ABOUTBOX);
@@ -33,8 +37,8 @@ BOOL CMainDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     // Without a readable version the caption says 1.0.
-    int v[4] = {1, 0, 0, 0};
-    if (!GetFileVersionNumbers(GetModuleFilePathString(""), &v[0], &v[1], &v[2], &v[3])) v[0] = 1, v[1] = 0;
+    int v[4];
+    ReadProgramVersion(v);
     m_strTitle.Format("霞野（彩遊シリーズ）version %d.%d", v[0], v[1]);
     PlaceWindow();
     int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
@@ -49,6 +53,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_dlgView.m_pHost = &m_host;
     // The host's answer operations reach the box over the view from now on.
     m_host.SetAnswerBox(&m_dlgAnswer);
+    splash.Close();
     SetWindowText(m_strTitle);
     m_host.StartGameThread();
     SetTimer(IDT_STARTUP, 1000);
@@ -118,9 +123,17 @@ BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
 
 void CMainDlg::OnSysCommand(UINT id, LPARAM lParam) {
     switch (id & 0xFFF0) {
-        // The version and welcome windows come with the periphery issue.
-        case IDM_ABOUTBOX:
-        case IDM_WELCOME: (void)lParam; return;
+        case IDM_ABOUTBOX: {
+            CAboutDlg about;
+            about.DoModal();
+            return;
+        }
+        case IDM_WELCOME: {
+            CWelcomeDlg welcome(this);
+            welcome.m_bFromMenu = lParam != WELCOME_AT_STARTUP;
+            welcome.DoModal();
+            return;
+        }
         default: Default(); return;
     }
 }

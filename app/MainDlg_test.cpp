@@ -4,7 +4,9 @@
 #include "app/MainDlg.h"
 
 #include "app/GameApp.h"
+#include "app/SplashDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -101,6 +103,8 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             EXPECT_EQ(dlg.m_host.m_pMainWnd, &dlg);
             EXPECT_EQ(dlg.m_host.GetAnswerBox(), static_cast<IAnswerBox*>(&dlg.m_dlgAnswer));
             EXPECT_TRUE(dlg.m_host.m_bActive);
+            // The splash went with the initialisation.
+            EXPECT_EQ(CSplashDlg::LiveCount(), 0);
             CString title;
             dlg.GetWindowText(title);
             EXPECT_STREQ(title, "霞野（彩遊シリーズ）version 1.0");
@@ -243,6 +247,60 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
         [&] { dlg.PostMessage(WM_CLOSE); });
 }
 
+// The top-level window with this caption while it is shown, else NULL.
+QWidget* ShownWindow(const char16_t* caption) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString::fromUtf16(caption)) return w;
+    return nullptr;
+}
+
+// Clicks the button with this text in the window of that caption once it shows;
+// checks, when given, receives the states of its check boxes.
+void CloseWhenShown(const char16_t* caption, const char16_t* button, std::vector<bool>* checks = nullptr) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = ShownWindow(caption);
+        if (!w) return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (checks && b->isCheckable()) checks->push_back(b->isChecked());
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->text() == QString::fromUtf16(button)) {
+                b->click();
+                return;
+            }
+    });
+    timer->start(20);
+}
+
+TEST_F(MainDlgTest, SystemMenuAndTheStartOpenTheVersionAndWelcomeWindows) {
+    TestMainDlg dlg;
+    const fs::path marker = fs::canonical("/proc/self/exe").parent_path() / "startup.ini";
+    Run(
+        dlg,
+        [&] {
+            CloseWhenShown(u"霞野のﾊﾞｰｼﾞｮﾝ情報", u"OK");
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+            // From the menu the welcome window shows the stored switch.
+            std::vector<bool> checks;
+            CloseWhenShown(u"ようこそ霞野（彩遊シリーズ）へ", u"閉じる", &checks);
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, 0);
+            EXPECT_EQ(checks, std::vector<bool>{true});
+            // At the start it shows only without the marker.
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, WELCOME_AT_STARTUP);
+            fs::remove(marker);
+            checks.clear();
+            CloseWhenShown(u"ようこそ霞野（彩遊シリーズ）へ", u"閉じる", &checks);
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, WELCOME_AT_STARTUP);
+            EXPECT_EQ(checks, std::vector<bool>{false});
+            { std::ofstream(marker, std::ios::binary) << "NoWelcome"; }
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+    EXPECT_TRUE(fs::exists(marker));
+}
+
 TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
     // The host pauses 1000 ms for the sounds to fade; the rest is the threads' stop.
     const qint64 budgetMs = 1000 + 1000;
@@ -336,6 +394,8 @@ int main(int argc, char** argv) {
         fs::copy_file("/proc/self/exe", dir / "mainwnd_tests");
         fs::permissions(dir / "mainwnd_tests", fs::perms::owner_all);
         fs::create_directories(dir / "config");
+        // The welcome window stays off unless a test asks for it.
+        { std::ofstream(dir / "startup.ini", std::ios::binary) << "NoWelcome"; }
         setenv("KASUMINO_TEST_COPY", "1", 1);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         pid_t child = fork();
