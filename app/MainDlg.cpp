@@ -13,7 +13,7 @@
 #include "sound/Sound.h"
 #include "util/FileUtil.h"
 
-CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
+CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr), m_dlgGuideBook(this) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
 
 CMainDlg::~CMainDlg() {
     // A window destroyed without the close paths still stops the threads first.
@@ -41,6 +41,7 @@ BOOL CMainDlg::OnInitDialog() {
     ReadProgramVersion(v);
     m_strTitle.Format("霞野（彩遊シリーズ）version %d.%d", v[0], v[1]);
     PlaceWindow();
+    m_dlgGuideBook.Create(this);
     int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
     m_wndClient.Create(IDD_CLIENT, this);
     m_wndClient.SetWindowPos(nullptr, 2, 26, w - 4, h - 28, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -191,6 +192,7 @@ void CMainDlg::Shutdown() {
     crt::RequestStop();
     m_host.EndGameThread();
     if (HANDLE reader = g_hReaderThread.load()) static_cast<CPoemReader*>(reader)->StopReader();
+    m_dlgGuideBook.ShowWindow(SW_HIDE);
     m_host.m_bActive = 0;
     m_host.Shutdown();
     ReleaseDirectSound();
@@ -199,6 +201,7 @@ void CMainDlg::Shutdown() {
     m_dlgAnswer.ShowWindow(SW_HIDE);
     m_dlgView.ShowWindow(SW_HIDE);
     m_wndClient.ShowWindow(SW_HIDE);
+    m_dlgGuideBook.DestroyWindow();
     m_dlgView.m_pHost = nullptr;
     m_wndClient.m_pHost = nullptr;
     m_host.SetAnswerBox(nullptr);
@@ -206,6 +209,15 @@ void CMainDlg::Shutdown() {
     m_dlgView.DestroyWindow();
     m_wndClient.DestroyWindow();
     if (app) app->EndWaitCursor();
+}
+
+void CMainDlg::OpenHelp() {
+    int chapter = m_host.m_nHelpChapter.load(), page = m_host.m_nHelpPage.load();
+    if (!FindGuideChapter(chapter)) {
+        chapter = GUIDE_CHAPTER_GENERAL;
+        page = 0;
+    }
+    m_dlgGuideBook.Navigate(chapter, page);
 }
 
 void CMainDlg::AutoScrollView(int x, int y) {

@@ -5,6 +5,7 @@
 
 #include "app/AnswerDlg.h"
 #include "app/ClientWnd.h"
+#include "app/GuideBookDlg.h"
 #include "app/MainLayout.h"
 #include "app/ToolTipDlg.h"
 #include "game/GameHost.h"
@@ -40,6 +41,9 @@ public:
     // The caption band (its own source file).
     void DrawFrame();
     void Shutdown();
+    // The help button: the guidebook at the page the host recorded for the
+    // screen on show (the general chapter before any is recorded).
+    void OpenHelp();
     void AutoScrollView(int x, int y);
     // The caption tooltip's view of the mouse messages of the main window and the view.
     void RelayToTip(MSG* msg);
@@ -48,6 +52,7 @@ public:
     CGameViewDlg m_dlgView;
     CAnswerDlg m_dlgAnswer;
     CGameHost m_host;
+    CGuideBookDlg m_dlgGuideBook;
     RECT m_rcClient{0, 0, 0, 0};
     int m_nShortX = 0;
     int m_nShortY = 0;

@@ -74,7 +74,7 @@ void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
     CopyButtons(*this, buttons);
     switch (CaptionClickTarget(point, buttons)) {
         case CAPTION_HELP:
-            // Opens the guidebook at the host's help page once the guidebook exists.
+            OpenHelp();
             return;
         case CAPTION_VOICE:
             ToggleOption(m_host.m_bSpeek, "bSpeek");

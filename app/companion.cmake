@@ -1,9 +1,10 @@
-# The windows around the game: splash, version and welcome windows.
+# The windows around the game: splash, version and welcome windows, the
+# guidebook and the kimari-ji navigator.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 kasumino_library(kasumino_companion
-  SOURCES SplashDlg.cpp AboutDlg.cpp WelcomeDlg.cpp
-  DEPS kasumino_util_files
+  SOURCES SplashDlg.cpp AboutDlg.cpp WelcomeDlg.cpp ToolCaption.cpp GuideBookDlg.cpp GuideBookPages.cpp
+  DEPS kasumino_util_files kasumino_caption
   PUBLIC_DEPS kasumino_colorctl kasumino_image kasumino_wnd kasumino_res_dialogs kasumino_resources)
 kasumino_test(companion_tests
-  SOURCES Companion_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+  SOURCES Companion_test.cpp GuideBook_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
   DEPS kasumino_companion kasumino_res_assets kasumino_util_files kasumino_crt Qt6::Test)
