@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using captiontest::CaptionUiTest;
+using captiontest::AssetUiTest;
 using captiontest::Drain;
 
 CString WinPath(const fs::path& p) {
@@ -34,14 +34,10 @@ std::string ReadBytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class CompanionTest : public CaptionUiTest {
+class CompanionTest : public AssetUiTest {
 protected:
-    static void SetUpTestSuite() {
-        CaptionUiTest::SetUpTestSuite();
-        RegisterAssetResources();
-    }
     void SetUp() override {
-        CaptionUiTest::SetUp();
+        AssetUiTest::SetUp();
         ui::SetScreenForTest(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 994});
         folder = fs::temp_directory_path() / ("kasumino-companion-" + std::to_string(::getpid()));
         fs::remove_all(folder);
@@ -51,7 +47,7 @@ protected:
     void TearDown() override {
         fs::remove_all(folder);
         ui::SetWebOpenerForTest(nullptr);
-        CaptionUiTest::TearDown();
+        AssetUiTest::TearDown();
     }
     void WriteMarker(const std::string& bytes) {
         std::ofstream out(marker, std::ios::binary);

@@ -20,14 +20,6 @@ const COLORREF kMagenta = 0xFF00FF;
 // The page image sits below the band inside the border.
 const int kPageX = 2, kPageY = 26;
 
-int LogPixels() {
-    int logPixels = 96;
-    if (HDC screen = ::GetDC(nullptr)) {
-        logPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-    }
-    return logPixels > 0 ? logPixels : 96;
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ BOOL CGuideBookDlg::DestroyWindow() {
 
 BOOL CGuideBookDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const int logPixels = LogPixels();
+    const int logPixels = ScreenLogPixels();
     for (int i = 0; i < GUIDE_FONT_COUNT; ++i) {
         m_aFont[i].DeleteObject();
         m_aFont[i].CreatePointFont(MulDiv(kFontPoints[i] * 10, 96, logPixels), "ＭＳ 明朝");

@@ -10,7 +10,7 @@
 
 namespace {
 
-using captiontest::CaptionUiTest;
+using captiontest::AssetUiTest;
 
 // Window coordinates of a page element's centre.
 CPoint Centre(const PageElement& e) { return CPoint((e.left + e.right) / 2 + 2, (e.top + e.bottom) / 2 + 26); }
@@ -34,19 +34,15 @@ bool HasLinkTo(const CGuideBookDlg& g, int code) {
     return false;
 }
 
-class GuideBookTest : public CaptionUiTest {
+class GuideBookTest : public AssetUiTest {
 protected:
-    static void SetUpTestSuite() {
-        CaptionUiTest::SetUpTestSuite();
-        RegisterAssetResources();
-    }
     void SetUp() override {
-        CaptionUiTest::SetUp();
+        AssetUiTest::SetUp();
         ASSERT_TRUE(guide.Create(&main));
     }
     void TearDown() override {
         guide.DestroyWindow();
-        CaptionUiTest::TearDown();
+        AssetUiTest::TearDown();
     }
     CGuideBookDlg guide{&main};
 };

@@ -42,6 +42,12 @@ BOOL CMainDlg::OnInitDialog() {
     m_strTitle.Format("霞野（彩遊シリーズ）version %d.%d", v[0], v[1]);
     PlaceWindow();
     m_dlgGuideBook.Create(this);
+    // The navigator stays hidden at its own place on the screen; it tells this
+    // window when it shows or hides.
+    if (m_dlgNavi.Create(IDD_NAVIGATOR, this)) {
+        m_dlgNavi.m_pOwner = this;
+        m_dlgNavi.SetWindowPos(nullptr, 760, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
     int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
     m_wndClient.Create(IDD_CLIENT, this);
     m_wndClient.SetWindowPos(nullptr, 2, 26, w - 4, h - 28, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -94,7 +100,8 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 DrawFrame();
                 return 1;
             case ROUTE_TO_NAVIGATOR:
-                // The navigator window comes with its own issue; until then nothing receives these.
+                // Unchanged: the navigator itself ignores what is not a poem.
+                if (m_dlgNavi.m_hWnd) m_dlgNavi.PostMessage(WM_COMMAND, wParam, lParam);
                 return 1;
             case ROUTE_OTHER: break;
         }
@@ -196,6 +203,9 @@ void CMainDlg::Shutdown() {
     m_host.m_bActive = 0;
     m_host.Shutdown();
     ReleaseDirectSound();
+    m_dlgNavi.ShowWindow(SW_HIDE);
+    m_dlgNavi.m_pOwner = nullptr;
+    m_dlgNavi.DestroyWindow();
     m_dlgTip.DestroyWindow();
     ShowWindow(SW_HIDE);
     m_dlgAnswer.ShowWindow(SW_HIDE);
@@ -218,6 +228,12 @@ void CMainDlg::OpenHelp() {
         page = 0;
     }
     m_dlgGuideBook.Navigate(chapter, page);
+}
+
+void CMainDlg::ToggleNavigator() {
+    m_bNaviShown = m_bNaviShown ? FALSE : TRUE;
+    m_dlgNavi.ShowWindow(m_bNaviShown ? SW_SHOW : SW_HIDE);
+    DrawFrame();
 }
 
 void CMainDlg::AutoScrollView(int x, int y) {

@@ -6,6 +6,7 @@
 #include "app/AnswerDlg.h"
 #include "app/ClientWnd.h"
 #include "app/GuideBookDlg.h"
+#include "app/KimarijiNaviDlg.h"
 #include "app/MainLayout.h"
 #include "app/ToolTipDlg.h"
 #include "game/GameHost.h"
@@ -44,6 +45,8 @@ public:
     // The help button: the guidebook at the page the host recorded for the
     // screen on show (the general chapter before any is recorded).
     void OpenHelp();
+    // The navigator button: shows or hides the navigator with its caption flag.
+    void ToggleNavigator();
     void AutoScrollView(int x, int y);
     // The caption tooltip's view of the mouse messages of the main window and the view.
     void RelayToTip(MSG* msg);
@@ -53,6 +56,7 @@ public:
     CAnswerDlg m_dlgAnswer;
     CGameHost m_host;
     CGuideBookDlg m_dlgGuideBook;
+    CKimarijiNaviDlg m_dlgNavi;
     RECT m_rcClient{0, 0, 0, 0};
     int m_nShortX = 0;
     int m_nShortY = 0;

@@ -96,10 +96,8 @@ void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
             DrawFrame();
             return;
         case CAPTION_NAVI:
-            // The navigator window follows this flag once it exists; it also
-            // reports its own closing with ID_NAVI_SHOWN.
-            m_bNaviShown = m_bNaviShown ? FALSE : TRUE;
-            DrawFrame();
+            // The navigator also reports its own closing with ID_NAVI_SHOWN.
+            ToggleNavigator();
             return;
         case CAPTION_CLOSE:
             Shutdown();

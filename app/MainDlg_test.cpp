@@ -301,6 +301,37 @@ TEST_F(MainDlgTest, SystemMenuAndTheStartOpenTheVersionAndWelcomeWindows) {
     EXPECT_TRUE(fs::exists(marker));
 }
 
+TEST_F(MainDlgTest, NavigatorFollowsTheGamesNoticesAndItsCaptionButton) {
+    TestMainDlg dlg;
+    Run(
+        dlg,
+        [&] {
+            ASSERT_NE(dlg.m_dlgNavi.m_hWnd, nullptr);
+            EXPECT_FALSE(dlg.m_dlgNavi.IsWindowVisible());
+            EXPECT_EQ(dlg.m_dlgNavi.m_pOwner, &dlg);
+            RECT r;
+            dlg.m_dlgNavi.GetWindowRect(&r);
+            EXPECT_EQ(r.left, 760);
+            EXPECT_EQ(r.top, 250);
+            // The games' notices pass through to the navigator.
+            dlg.PostMessage(WM_COMMAND, ID_NAVI_TAKEN, 79);
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !dlg.m_dlgNavi.m_abInPlay[78]; }, 2000));
+            dlg.PostMessage(WM_COMMAND, ID_NAVI_RESET, 0);
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_dlgNavi.m_abInPlay[78] != FALSE; }, 2000));
+            // The caption button shows it; its own close box releases the button.
+            const RECT navi = dlg.m_rcNavi;
+            dlg.OnLButtonUp(0, CPoint((navi.left + navi.right) / 2, (navi.top + navi.bottom) / 2));
+            EXPECT_TRUE(dlg.m_dlgNavi.IsWindowVisible());
+            EXPECT_TRUE(dlg.m_bNaviShown);
+            // Its band (and the close box with it) comes with its first paint.
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_dlgNavi.m_rcClose.right != 0; }, 2000));
+            dlg.m_dlgNavi.OnLButtonUp(0, CPoint(dlg.m_dlgNavi.m_rcClose.left + 4, dlg.m_dlgNavi.m_rcClose.top + 4));
+            EXPECT_FALSE(dlg.m_dlgNavi.IsWindowVisible());
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !dlg.m_bNaviShown; }, 2000));
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+}
+
 TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
     // The host pauses 1000 ms for the sounds to fade; the rest is the threads' stop.
     const qint64 budgetMs = 1000 + 1000;
