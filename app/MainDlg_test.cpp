@@ -61,13 +61,18 @@ protected:
     INT_PTR Run(TestMainDlg& dlg, const std::function<void()>& check, const std::function<void()>& close,
                 qint64* closeMs = nullptr) {
         auto clock = std::make_shared<QElapsedTimer>();
-        QTimer::singleShot(0, qApp, [&, clock] {
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 5000));
+        // The splash lets queued events run during the initialisation: the check
+        // starts once the title scene runs, from the dialog's own loop.
+        QTimer start;
+        QObject::connect(&start, &QTimer::timeout, [&, clock] {
+            if (!g_hGameThread.load() || !dlg.m_hWnd) return;
+            start.stop();
             ui::ProcessEventsUntil([] { return false; }, 300);  // the first frames
             check();
             clock->start();
             if (close) close();
         });
+        start.start(5);
         // A failed check must not leave the window open for ever.
         QTimer guard;
         guard.setSingleShot(true);

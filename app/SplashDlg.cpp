@@ -37,7 +37,13 @@ void CSplashDlg::OnPaint() {
 }
 
 CSplashHolder::CSplashHolder() : m_pSplash(new CSplashDlg(nullptr)) {
-    if (!m_pSplash->Create(IDD_SPLASH, nullptr)) m_pSplash.reset();
+    if (!m_pSplash->Create(IDD_SPLASH, nullptr)) {
+        m_pSplash.reset();
+        return;
+    }
+    // The initialisation that follows runs without the message loop: the
+    // picture is put on the screen now, or it would never be seen.
+    ui::PresentWindowNow(m_pSplash.get());
 }
 
 void CSplashHolder::Close() {

@@ -438,6 +438,11 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
 // For tests: the screen and work area the layer reports instead of the real ones.
 void SetScreenForTest(const RECT& screen, const RECT& workArea);
 
+// Puts a shown top-level window on the screen and paints it at once, for a
+// window shown while the message loop does not run (a splash during start-up).
+// Waits at most timeoutMs for the display; input stays queued meanwhile.
+void PresentWindowNow(CWnd* wnd, int timeoutMs = 500);
+
 }  // namespace ui
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Placement, activation and radio-group exchange of windows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -81,3 +83,18 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
         }
     }
 }
+
+namespace ui {
+void PresentWindowNow(CWnd* wnd, int timeoutMs) {
+    if (!wnd || !wnd->GetWidget() || !wnd->IsWindowVisible()) return;
+    QWidget* w = wnd->GetWidget()->window();
+    QElapsedTimer clock;
+    clock.start();
+    // Only the display's own events: no input and no timers, which belong to a
+    // running message loop (posted messages stay as rare as at any start-up).
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+    while (w->windowHandle() && !w->windowHandle()->isExposed() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(flags, 5);
+    w->repaint();
+}
+}  // namespace ui
