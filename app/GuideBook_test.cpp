@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/CaptionUiTestUtil.h"
+#include "platform/resources/Resources.h"
+#include "res/AssetIds.h"
 #include "res/Assets.h"
 
 namespace {
@@ -207,6 +209,31 @@ TEST_F(GuideBookTest, EveryPageFitsItsBodyArea) {
     }
     EXPECT_EQ(ids.size(), static_cast<size_t>(GUIDE_CHAPTER_COUNT));
     dc.SelectObject(old);
+}
+
+}  // namespace
+
+namespace {
+
+// Keyed pictures leave the page showing around them: their key's pixels, painted
+// over the mask, must leave the 8-bit page unchanged.
+TEST_F(GuideBookTest, KeyedPicturesLeaveThePageShowingAroundThem) {
+    const COLORREF page = RGB(255, 255, 204);
+    for (int id : {IDB_GUIDE_READING_CARD, IDB_GUIDE_FIELD_CARD, IDB_GUIDE_BACK, IDB_GUIDE_PAGE, IDB_GUIDE_HAND}) {
+        guide.m_dibPage.FillSolidRect(0, 0, 640, 400, page);
+        const COLORREF shown = guide.m_dibPage.GetPixel(0, 0);
+        CDib raw(AfxGetResourceHandle(), static_cast<UINT>(id), DIB_NO_KEY);
+        ASSERT_TRUE(raw.IsValid()) << id;
+        guide.DrawImage(id, 50, 70, 0, 0);
+        int keyPixels = 0;
+        for (int y = 0; y < raw.GetHeight(); ++y)
+            for (int x = 0; x < raw.GetWidth(); ++x) {
+                if (raw.GetPixel(x, y) != 0xFF00FF) continue;
+                ++keyPixels;
+                ASSERT_EQ(guide.m_dibPage.GetPixel(50 + x, 70 + y), shown) << id << " at " << x << "," << y;
+            }
+        EXPECT_GT(keyPixels, 0) << id;
+    }
 }
 
 }  // namespace
