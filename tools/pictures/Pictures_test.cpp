@@ -7,12 +7,14 @@
 #include <set>
 #include <sstream>
 
+#include "game/PoemKanaTestUtil.h"
 #include "game/PoemTable.h"
 #include "image/ImgDecoder.h"
 #include "platform/resources/DibReader.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
 #include "res/Assets.h"
+#include "res/PoemStrings.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/PictureTestUtil.h"
 
@@ -246,6 +248,12 @@ std::string Without(std::string s, const std::string& cut) {
     return s;
 }
 
+const char* FieldCardString(int n) {
+    for (size_t i = 0; i < PoemStringCount; ++i)
+        if (PoemStrings[i].id == UINT(1000 + n - 1)) return PoemStrings[i].text;
+    return "";
+}
+
 struct NoteKey {
     std::string type;
     unsigned id;
@@ -278,7 +286,9 @@ TEST(CardSheets, EveryCellHoldsItsOwnPoem) {
     for (int n = 1; n <= 100; ++n) {
         SCOPED_TRACE(n);
         const PoemRecord& poem = PoemTable[n];
-        const std::string lower = Utf8(poem.lowerKana);
+        // Field cards are written without voicing marks: the game's own strings 1000-1099.
+        const std::string lower = Utf8(Without(poemtest::SplitVoicing(poem.lowerKana), "゛").c_str());
+        EXPECT_EQ(lower, Utf8(FieldCardString(n)));
         struct Cell {
             const char* type;
             unsigned id;

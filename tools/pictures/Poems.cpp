@@ -90,8 +90,14 @@ std::vector<QString> VerseLines(const PoemText& poem) {
     return upper;
 }
 
+QString WithoutVoicing(const QString& kana) {
+    QString split = kana.normalized(QString::NormalizationForm_D);
+    split.remove(QChar(0x3099)).remove(QChar(0x309A));
+    return split.normalized(QString::NormalizationForm_C);
+}
+
 std::vector<QString> FieldCardColumns(const PoemText& poem) {
-    return SplitEven(poem.lowerKana, 3);
+    return SplitEven(WithoutVoicing(poem.lowerKana), 3);
 }
 
 }  // namespace pictures
