@@ -15,6 +15,8 @@
 #include "platform/text/Cp932.h"
 #include "res/Assets.h"
 #include "res/PoemStrings.h"
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/Cards.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/PictureTestUtil.h"
 
@@ -381,6 +383,35 @@ TEST(CardSheets, OpeningPoemOverlayIsKeyedOutsideItsColumns) {
             if (x >= 12 && x < 112 && !key) ++text;
         }
     EXPECT_GT(text, 1000);
+}
+
+class ReadingCards : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsureGuiApp();
+        ASSERT_TRUE(pictures::LoadFonts());
+    }
+};
+
+// The verse (its glyphs and their halo: where 289 clears the picture) never lies over
+// the poet's head and headgear.
+TEST_F(ReadingCards, NoVerseCoversThePoetsFace) {
+    const ResDataEntry* m = Find("BITMAP", 289);
+    ASSERT_NE(nullptr, m);
+    const Dib mask = ReadDib(m->data, m->size);
+    ASSERT_TRUE(mask.ok);
+    for (int n = 1; n <= 100; ++n) {
+        SCOPED_TRACE(n);
+        const QRect face = pictures::ReadingFaceBox(n);
+        EXPECT_GE(face.height(), 25);
+        EXPECT_GE(face.width(), 10);
+        ASSERT_TRUE(QRect(0, 0, 150, 212).contains(face));
+        const int x0 = (n - 1) % 10 * 150, y0 = (n - 1) / 10 * 212;
+        int covered = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x) covered += mask.At(x0 + x, y0 + y) == 0;
+        EXPECT_EQ(covered, 0);
+    }
 }
 
 class Generator : public ::testing::Test {
