@@ -207,6 +207,33 @@ TEST(PictureTable, SizesThatOtherPicturesImply) {
     }
 }
 
+// The flower bar is copied opaque over the title at (170, 520): round its caps it
+// must show the title picture itself, and the bar must sit on the view's centre.
+TEST(PictureTable, TitleFlowerBarShowsTheTitleRoundItAndSitsCentred) {
+    const ResDataEntry* t = Find("IMG", 311);
+    const ResDataEntry* b = Find("BITMAP", 280);
+    ASSERT_TRUE(t && b);
+    const Gif title = DecodeGif(t->data, t->size);
+    const Dib bar = ReadDib(b->data, b->size);
+    ASSERT_TRUE(title.ok && bar.ok);
+    ASSERT_EQ(660, bar.width);
+    ASSERT_EQ(36, bar.height);
+    auto under = [&](int x, int y) { return title.table.at(title.pixels.at(size_t(520 + y) * 980 + 170 + x)); };
+    for (int y : {0, 1, 2, 34, 35})
+        for (int x = 0; x < 660; ++x) ASSERT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
+    // Along the bar's middle row: where it differs from the title is the bar.
+    int left = -1, right = -1;
+    for (int x = 0; x < 660; ++x)
+        if (bar.Colour(x, 18) != under(x, 18)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR(170 + (left + right) / 2.0, 490, 1.5);
+    for (int y = 4; y < 32; ++y)
+        for (int x : {0, 1, 2, 657, 658, 659}) EXPECT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
+}
+
 TEST(PictureTable, IconsAndCursorCarryTheirImages) {
     struct Want {
         const char* type;
