@@ -8,10 +8,10 @@ packages=(
   qt6-base-dev libopenal-dev libopenal1 libsndfile1-dev libmp3lame-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001 libhtsengine-dev
-  libgif-dev libmpg123-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb x11-apps)
+  # giflib reads the pictures back and mpg123 is the benchmarks' yardstick.
+  packages+=(clang libgtest-dev libgmock-dev googletest libbenchmark-dev libgif-dev libmpg123-dev xvfb x11-apps)
 fi
 # The voice of the poems is the one package taken from Debian's contrib component.
 voice=hts-voice-nitech-jp-atr503-m001
