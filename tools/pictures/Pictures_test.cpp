@@ -208,7 +208,7 @@ TEST(PictureTable, SizesThatOtherPicturesImply) {
 }
 
 // The flower bar is copied opaque over the title at (170, 520): round its caps it
-// must show the title picture itself, and the bar must sit on the view's centre.
+// must show the title picture itself as the game shows it, and sit on the view's centre.
 TEST(PictureTable, TitleFlowerBarShowsTheTitleRoundItAndSitsCentred) {
     const ResDataEntry* t = Find("IMG", 311);
     const ResDataEntry* b = Find("BITMAP", 280);
@@ -218,7 +218,12 @@ TEST(PictureTable, TitleFlowerBarShowsTheTitleRoundItAndSitsCentred) {
     ASSERT_TRUE(title.ok && bar.ok);
     ASSERT_EQ(660, bar.width);
     ASSERT_EQ(36, bar.height);
-    auto under = [&](int x, int y) { return title.table.at(title.pixels.at(size_t(520 + y) * 980 + 170 + x)); };
+    // As the game shows the title: in 5-6-5 colour, widened again by repeating the bits.
+    auto under = [&](int x, int y) {
+        const uint32_t c = title.table.at(title.pixels.at(size_t(520 + y) * 980 + 170 + x));
+        const uint32_t r = (c >> 19) & 31, g = (c >> 10) & 63, b = (c >> 3) & 31;
+        return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+    };
     for (int y : {0, 1, 2, 34, 35})
         for (int x = 0; x < 660; ++x) ASSERT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
     // Along the bar's middle row: where it differs from the title is the bar.

@@ -135,6 +135,13 @@ void DrawTitle(Catalog& c) {
     c.AddImg(IDR_IMG_TITLE, img, 256);
 }
 
+// A colour as a 5-6-5 picture shows it: each channel cut to its bits and widened
+// again by repeating them.
+QRgb As565(QRgb c) {
+    const int r = qRed(c) >> 3, g = qGreen(c) >> 2, b = qBlue(c) >> 3;
+    return qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
 QImage TitleTile() {
     QImage img = NewCanvas(140, 140, QColor(255, 231, 247));
     QPainter p;
@@ -159,9 +166,15 @@ void DrawTitleParts(Catalog& c) {
     // The flower bar is copied opaque at (170, 520): its ground is the title picture
     // under it, as stored, so that nothing but the bar shows. The bar itself is
     // centred on the view (x 490, 320 in the strip) with whole blossoms to both caps.
+    // The game holds IMG pictures in 5-6-5 colour, so the ground takes the colours the
+    // title shows, not the ones it stores.
     const QRect under(170, 520, 660, 36);
     const Asset* title = c.Find("IMG", IDR_IMG_TITLE);
     QImage strip = title ? title->preview.copy(under) : NewCanvas(under.width(), under.height(), QColor(255, 231, 247));
+    for (int y = 0; y < strip.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x) row[x] = As565(row[x]);
+    }
     {
         QPainter p;
         BeginPainter(p, strip);
