@@ -60,8 +60,11 @@ add_custom_command(OUTPUT ${_sound_files}
 
 set(_voice_files)
 if(KASUMINO_VOICES)
+  # The phoneme labels beside the voices are outputs too: the test that checks them
+  # needs them as much as the voices.
   list(APPEND _voice_files ${KASUMINO_OUTPUT_DIR}/Uta/0001.mp3 ${KASUMINO_OUTPUT_DIR}/Uta/0002.mp3
-       ${KASUMINO_OUTPUT_DIR}/Uta/0003.mp3)
+       ${KASUMINO_OUTPUT_DIR}/Uta/0003.mp3
+       ${KASUMINO_VOICE_LABELS}/0001.lab ${KASUMINO_VOICE_LABELS}/0002.lab ${KASUMINO_VOICE_LABELS}/0003.lab)
   foreach(_n RANGE 1 100)
     string(LENGTH "${_n}" _len)
     set(_num "${_n}")
@@ -70,7 +73,8 @@ if(KASUMINO_VOICES)
     elseif(_len EQUAL 2)
       set(_num "0${_n}")
     endif()
-    list(APPEND _voice_files ${KASUMINO_OUTPUT_DIR}/Uta/${_num}1.mp3 ${KASUMINO_OUTPUT_DIR}/Uta/${_num}2.mp3)
+    list(APPEND _voice_files ${KASUMINO_OUTPUT_DIR}/Uta/${_num}1.mp3 ${KASUMINO_OUTPUT_DIR}/Uta/${_num}2.mp3
+         ${KASUMINO_VOICE_LABELS}/${_num}1.lab ${KASUMINO_VOICE_LABELS}/${_num}2.lab)
   endforeach()
   add_custom_command(OUTPUT ${_voice_files}
     COMMAND kasumino-voices ${KASUMINO_OPEN_JTALK} ${KASUMINO_JTALK_DICTIONARY} ${KASUMINO_JTALK_VOICE}
