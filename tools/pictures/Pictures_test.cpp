@@ -239,6 +239,34 @@ TEST(PictureTable, TitleFlowerBarShowsTheTitleRoundItAndSitsCentred) {
         for (int x : {0, 1, 2, 657, 658, 659}) EXPECT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
 }
 
+// No code draws the mode buttons: each plaque of the title picture must fill its hit
+// region, its gold edge on the region's first and last column and row.
+TEST(PictureTable, TitlePlaquesFillTheirHitRegions) {
+    const ResDataEntry* t = Find("IMG", 311);
+    ASSERT_NE(nullptr, t);
+    const Gif title = DecodeGif(t->data, t->size);
+    ASSERT_TRUE(title.ok);
+    auto at = [&](int x, int y) { return title.table.at(title.pixels.at(size_t(y) * 980 + x)); };
+    auto gold = [](uint32_t c) {
+        const int r = int(c >> 16) & 255, g = int(c >> 8) & 255, b = int(c) & 255;
+        return std::abs(r - 212) + std::abs(g - 172) + std::abs(b - 72) < 60;
+    };
+    struct Region {
+        int x, w;
+    };
+    for (const Region& r : {Region{175, 90}, Region{275, 90}, Region{375, 100}, Region{485, 90}, Region{585, 100},
+                            Region{685, 100}}) {
+        SCOPED_TRACE(r.x);
+        const int midX = r.x + r.w / 2, midY = 210 + 33;
+        EXPECT_TRUE(gold(at(r.x, midY)));
+        EXPECT_TRUE(gold(at(r.x + r.w - 1, midY)));
+        EXPECT_TRUE(gold(at(midX, 210)));
+        EXPECT_TRUE(gold(at(midX, 210 + 65)));
+        EXPECT_FALSE(gold(at(midX, 209)));
+        EXPECT_FALSE(gold(at(midX, 210 + 66)));
+    }
+}
+
 TEST(PictureTable, IconsAndCursorCarryTheirImages) {
     struct Want {
         const char* type;
