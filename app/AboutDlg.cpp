@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "platform/ui/WebOpener.h"
+#include "platform/ui/Shell.h"
 #include "res/Dialogs.h"
 #include "util/FileUtil.h"
 #include "util/VersionInfo.h"

@@ -12,7 +12,7 @@
 #include "app/CaptionUiTestUtil.h"
 #include "app/SplashDlg.h"
 #include "app/WelcomeDlg.h"
-#include "platform/ui/WebOpener.h"
+#include "platform/ui/Shell.h"
 #include "res/Assets.h"
 #include "util/VersionInfo.h"
 
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(folder);
-        ui::SetWebOpenerForTest(nullptr);
+        ui::SetWebAddressOpener(nullptr);
         AssetUiTest::TearDown();
     }
     void WriteMarker(const std::string& bytes) {
@@ -89,7 +89,7 @@ TEST_F(CompanionTest, VersionWindowShowsTheFirstTwoNumbersAndItsLinkOpensThePage
     EXPECT_TRUE(ui::IsWebAddress(MakerHomePage));
 
     std::vector<std::string> opened;
-    ui::SetWebOpenerForTest([&](const std::string& a) {
+    ui::SetWebAddressOpener([&](const std::string& a) {
         opened.push_back(a);
         return true;
     });

@@ -4,14 +4,9 @@
 // reports its own showing and hiding to its owner.
 #pragma once
 
+#include "game/GameIds.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Wnd.h"
-
-#ifndef ID_NAVI_SHOWN
-#define ID_NAVI_SHOWN 1200
-#define ID_NAVI_RESET 1300
-#define ID_NAVI_TAKEN 1400
-#endif
 
 class CKimarijiListBox : public CListBox {
 public:

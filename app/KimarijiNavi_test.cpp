@@ -263,7 +263,7 @@ public:
 
 TEST_F(KimarijiNaviTest, NoticesFromAGameThreadUpdateIt) {
     CSceneHarness h;
-    h.Host().m_pMainWnd = &navi;
+    h.Host().SetMainWindow(&navi);
     NoticeScene scene(&h.Host());
     scene.body = [&] {
         scene.NavigatorMarkTaken(12);
@@ -279,7 +279,7 @@ TEST_F(KimarijiNaviTest, NoticesFromAGameThreadUpdateIt) {
     if (KASUMINO_HAS_KIMARI_RULE) {
         EXPECT_EQ(ItemValue(navi, 1), 3);
     }
-    h.Host().m_pMainWnd = nullptr;
+    h.Host().SetMainWindow(nullptr);
 }
 
 }  // namespace

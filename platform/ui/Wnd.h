@@ -443,6 +443,11 @@ void SetScreenForTest(const RECT& screen, const RECT& workArea);
 // Waits at most timeoutMs for the display; input stays queued meanwhile.
 void PresentWindowNow(CWnd* wnd, int timeoutMs = 500);
 
+// The system destroyed the native window of a top-level window (a window
+// manager's kill): the window is destroyed as DestroyWindow does, from the UI
+// thread's event loop. FALSE when no window of ours has that native id.
+BOOL NativeWindowDestroyed(uintptr_t native);
+
 }  // namespace ui
 
 // ---------------------------------------------------------------------------

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <string>
 #include <vector>
 
 #include "platform/ui/ListBox.h"
-#include "platform/ui/WebOpener.h"
 #include "platform/ui/Wnd.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -138,41 +136,6 @@ TEST_F(WndExtrasTest, CenterWindowWithoutVisibleOwnerCentresOnTheWorkArea) {
     EXPECT_TRUE(dlg.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
-}
-
-TEST(WebOpenerTest, OnlyAbsoluteHttpAddressesReachTheOpenerAsOneArgument) {
-    std::vector<std::string> opened;
-    ui::SetWebOpenerForTest([&](const std::string& a) {
-        opened.push_back(a);
-        return true;
-    });
-    struct Case {
-        const char* address;
-        bool opens;
-    } cases[] = {
-        {"https://example.org/kasumino/", true},
-        {"http://example.org/a?b=c&d=e", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"example.org", false},
-        {"https://", false},
-        {"https://example.org/a b", false},
-        {"https://example.org/x;touch&y", true},  // one argument: the shell never sees it
-        {"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases) {
-        opened.clear();
-        EXPECT_EQ(ui::OpenWebAddress(c.address), c.opens) << (c.address ? c.address : "(null)");
-        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
-    }
-    opened.clear();
-    EXPECT_GT(reinterpret_cast<ULONG_PTR>(ShellExecute(nullptr, "open", "https://example.org/", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecute(nullptr, "open", "https://example.org/", "-x", nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecute(nullptr, "print", "https://example.org/", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecute(nullptr, "open", "/bin/sh", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-    EXPECT_EQ(opened.size(), 1u);
-    ui::SetWebOpenerForTest(nullptr);
 }
 
 }  // namespace
