@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/CaptionUiTestUtil.h"
+#include "app/ToolCaption.h"
 #include "game/PoemTable.h"
 #include "game/Scene.h"
 #include "game/testing/SceneHarness.h"
@@ -280,6 +281,21 @@ TEST_F(KimarijiNaviTest, NoticesFromAGameThreadUpdateIt) {
         EXPECT_EQ(ItemValue(navi, 1), 3);
     }
     h.Host().SetMainWindow(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The band of the tool windows: the close box takes clicks, the rest drags.
+TEST(ToolCaptionTest, CloseBoxIsClientTheBandDragsBelowIsLeftToTheDefault) {
+    const RECT close{223, 6, 239, 20};
+    struct Case {
+        POINT p;
+        UINT hit;
+    } cases[] = {{{230, 10}, HTCLIENT}, {{100, 10}, HTCAPTION}, {{240, 10}, HTCAPTION},
+                 {{5, 25}, HTCAPTION},  {{5, 26}, HTNOWHERE},   {{230, 200}, HTNOWHERE}};
+    for (const Case& c : cases) EXPECT_EQ(ToolCaptionHitTest(c.p, close), c.hit) << c.p.x << "," << c.p.y;
 }
 
 }  // namespace
