@@ -1,7 +1,7 @@
 #include "learning/LearningTexts.h"
 
+#include "game/ListPanel.h"
 #include "game/PoemTable.h"
-#include "platform/text/Cp932.h"
 
 const char AnkiGuideText[] =
     "左の和歌を選択すると、作者、出典、決り字、和歌、大意が表示されます。\n\n"
@@ -31,16 +31,7 @@ CString LoadPoemString(int index, UINT offset) {
 
 CString ListEntryText(const CString& text) {
     if (text.GetLength() <= kListEntryMax) return text;
-    // Walk whole characters so that the cut never leaves half of one.
-    const char* begin = text;
-    const char* end = begin + text.GetLength();
-    const char* p = begin;
-    while (p < end) {
-        size_t n = cp932::CharLen(p, end);
-        if (p + n - begin > kListEntryKept) break;
-        p += n;
-    }
-    return text.Left(static_cast<int>(p - begin)) + "...";
+    return CListPanel::CutOnCharBoundary(text, kListEntryKept) + "...";
 }
 
 CString FormatPoemDetail(int poem, const CString& source, const CString& poet, const CString& translation) {

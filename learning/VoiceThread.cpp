@@ -1,5 +1,7 @@
 #include "learning/VoiceThread.h"
 
+#include <chrono>
+
 #include "game/GameHost.h"
 #include "platform/crt/Crt.h"
 #include "sound/Sound.h"
@@ -62,7 +64,11 @@ bool CVoiceThread::VoiceSleep(int ms) {
         ULONGLONG elapsed = GetTickCount64() - start;
         if (elapsed >= total) return true;
         ULONGLONG left = total - elapsed;
-        Sleep(static_cast<DWORD>(left < 10 ? left : 10));
+        if (crt::IsVirtualTime())
+            // The scene and the test move the virtual clock; this thread only watches it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            Sleep(static_cast<DWORD>(left < 10 ? left : 10));
     }
 }
 

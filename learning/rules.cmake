@@ -2,7 +2,7 @@
 # buttons and kana keyboard, the learning view's texts; and its voice thread.
 kasumino_library(kasumino_learning_rules
   SOURCES KimariChange.cpp AnkiButtons.cpp LearningTexts.cpp
-  PUBLIC_DEPS kasumino_poems kasumino_text kasumino_resources kasumino_base)
+  PUBLIC_DEPS kasumino_game kasumino_poems kasumino_text kasumino_resources kasumino_base)
 kasumino_library(kasumino_learning_voice
   SOURCES VoiceThread.cpp
   PUBLIC_DEPS kasumino_game kasumino_sound kasumino_text kasumino_crt kasumino_base)
@@ -12,3 +12,6 @@ kasumino_test(learning_rules_tests
 kasumino_test(learning_voice_tests
   SOURCES VoiceThread_test.cpp
   DEPS kasumino_learning_voice kasumino_crt)
+kasumino_library(kasumino_learning_scene
+  SOURCES AnkiScene.cpp AnkiTest.cpp
+  PUBLIC_DEPS kasumino_learning_rules kasumino_learning_voice kasumino_deck kasumino_game kasumino_image)
