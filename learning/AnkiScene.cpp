@@ -375,6 +375,9 @@ RECT CAnkiScene::SpeakerRect() {
 // The learning view
 
 void CAnkiScene::ShowLearningView() {
+    // Out of the 決字変化 view at once, so that a late click there draws no grid
+    // over the screen being rebuilt.
+    m_nKind = ANKI_KIND_LEARNING;
     RemoveHitRegionsByGroup(kAnkiRegionGroup);
     RestoreBackgroundRect(&kField);
     // The looks follow the state: 学習 is current again.
