@@ -67,7 +67,8 @@ CAnkiScene::CAnkiScene(CGameHost* host)
       CCardDeck(this, kCardSheetFaces, 0, kCardSheetBack, 100, 140),
       m_list(this),
       m_voice(CVoiceThread::Hooks{
-          [this](CSound& sound, const CString& name) { sound.Load(m_pHost ? m_pHost->m_pView : nullptr, name, 1); },
+          // Voices load where the deck's reader loads its own.
+          [this](CSound& sound, const CString& name) { ReaderLoadVoice(&sound, name); },
           [this] { PlaySound(kSoundCutOff, kOnce); }}) {
     InitAnkiButtons(m_aButtons);
     m_rcListPanel = kListPanelArea;
