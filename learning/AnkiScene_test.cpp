@@ -1,15 +1,21 @@
 // The memorisation scene against the real host, through the scene harness.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/AnswerBox.h"
 #include "game/PoemTable.h"
 #include "game/testing/SceneHarness.h"
 #include "learning/AnkiScene.h"
 #include "learning/LearningTexts.h"
+#include "platform/crt/Crt.h"
 #include "platform/ui/Messages.h"
 #include "res/PoemStrings.h"
 
@@ -27,6 +33,41 @@ POINT KeyCentre(int id) {
     int c = (id - 1) / 5, r = (id - 1) % 5;
     return POINT{736 - 48 * c + 24, 350 + 48 * r + 24};
 }
+
+// The scene with a log of the voices it loads, on the virtual clock; a name
+// can be made to fail as a damaged file would.
+class VoiceLoggingScene : public CAnkiScene {
+public:
+    using CAnkiScene::CAnkiScene;
+    struct Load {
+        std::string name;
+        ULONGLONG at;
+    };
+    std::vector<Load> Loads() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return loads;
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (const Load& l : Loads()) out.push_back(l.name);
+        return out;
+    }
+    std::string failOn;
+
+protected:
+    void ReaderLoadVoice(CSound* voice, const CString& name) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            loads.push_back({std::string(name), GetTickCount64()});
+        }
+        if (failOn == std::string(name)) throw std::runtime_error("damaged voice");
+        CAnkiScene::ReaderLoadVoice(voice, name);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Load> loads;
+};
 
 class AnkiSceneTest : public ::testing::Test {
 protected:
@@ -52,10 +93,21 @@ protected:
         return codes;
     }
     std::string Answer() { return std::string(host.GetAnswerText()); }
+    // Moves the clock on in small steps until the voice thread has loaded n
+    // voices, so that it gets its turn between the steps.
+    CSceneHarness::Action AwaitVoices(size_t n) {
+        return [this, n] {
+            for (int i = 0; i < 20000 && scene->Loads().size() < n; ++i) {
+                crt::AdvanceVirtualTime(10);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            EXPECT_LE(n, scene->Loads().size());
+        };
+    }
 
     CSceneHarness h;
     CGameHost& host = h.Host();
-    std::unique_ptr<CAnkiScene> scene = std::make_unique<CAnkiScene>(&host);
+    std::unique_ptr<VoiceLoggingScene> scene = std::make_unique<VoiceLoggingScene>(&host);
 };
 
 TEST_F(AnkiSceneTest, OpensOnTheLearningViewWithTheHundredPoems) {
@@ -260,6 +312,43 @@ TEST_F(AnkiSceneTest, TheQuitButtonOfTheKimariChangeViewEndsTheScene) {
     h.AtWait(2, h.Click(670, 50));
     ASSERT_TRUE(Run()) << h.Failure();
     EXPECT_FALSE(scene->Voice().IsRunning());
+}
+
+TEST_F(AnkiSceneTest, ARowReadsItsPoemUpperVerseThenLowerAfterThePause) {
+    h.AtWait(1, h.Click(kRowX, RowY(0)));
+    h.AtWait(1, AwaitVoices(2));
+    h.AtWait(1, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    std::vector<VoiceLoggingScene::Load> loads = scene->Loads();
+    ASSERT_EQ(2u, loads.size());
+    EXPECT_EQ("Uta\\0011.mp3", loads[0].name);
+    EXPECT_EQ("Uta\\0012.mp3", loads[1].name);
+    // The missing voice ends at once; the pause follows.
+    EXPECT_GE(loads[1].at - loads[0].at, 900u);
+}
+
+TEST_F(AnkiSceneTest, WithTheVoiceOffARowIsSilentButTheSpeakerReads) {
+    host.m_bSpeek = 0;
+    h.AtWait(1, h.Click(kRowX, RowY(4)));
+    h.AtTime(3000, Check([&] { EXPECT_TRUE(scene->Names().empty()); }));
+    h.AtTime(3000, h.Click(712, 225));
+    h.AtTime(3000, AwaitVoices(2));
+    h.AtTime(3000, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    EXPECT_EQ((std::vector<std::string>{"Uta\\0051.mp3", "Uta\\0052.mp3"}), scene->Names());
+}
+
+TEST_F(AnkiSceneTest, QuitJoinsTheVoiceThreadAfterAFailedVoice) {
+    scene->failOn = "Uta\\0011.mp3";
+    h.AtWait(1, h.Click(kRowX, RowY(0)));
+    h.AtWait(1, AwaitVoices(1));
+    h.AtWait(1, h.Click(kRowX, RowY(1)));
+    h.AtWait(1, AwaitVoices(3));
+    h.AtWait(1, Check([&] { EXPECT_TRUE(scene->Voice().IsRunning()); }));
+    h.AtWait(1, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    EXPECT_FALSE(scene->Voice().IsRunning());
+    EXPECT_EQ((std::vector<std::string>{"Uta\\0011.mp3", "Uta\\0021.mp3", "Uta\\0022.mp3"}), scene->Names());
 }
 
 TEST_F(AnkiSceneTest, AStopDuringAReadingUnwindsAndEveryThreadIsJoined) {
