@@ -31,9 +31,6 @@ enum AnkiButtonId {
     ANKI_BUTTON_COUNT = 100,
 };
 
-// The group of every region of the scene.
-constexpr int kAnkiRegionGroup = 256;
-
 struct SceneButton {
     const char* label;  // "" makes no sprite, no text and no region
     int left, top, right, bottom;

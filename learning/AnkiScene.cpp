@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "game/GameIds.h"
+#include "game/GameOptions.h"
 #include "game/PoemTable.h"
+#include "game/SharedImages.h"
 #include "image/ImageCache.h"
 #include "learning/LearningTexts.h"
 #include "platform/gdi/Rect.h"
@@ -12,15 +15,8 @@
 
 namespace {
 
-// Host sounds.
-const int kSoundModeMusic = 2;
-const int kSoundCutOff = 16;
-const int kLooped = -1;
-const int kOnce = 0;
-
 // The deck: the faces sheet, no field sheet, the back.
-const int kCardSheetFaces = 224;
-const int kCardSheetBack = 226;
+const int kNoSheet = 0;
 const COLORREF kKeyColour = RGB(255, 0, 255);
 
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -64,12 +60,12 @@ void CreateScaledFont(CFont& font, int size, const char* face) {
 
 CAnkiScene::CAnkiScene(CGameHost* host)
     : CScene(host),
-      CCardDeck(this, kCardSheetFaces, 0, kCardSheetBack, 100, 140),
+      CCardDeck(this, SHARED_CARD_FACES, kNoSheet, SHARED_CARD_BACK, 100, 140),
       m_list(this),
       m_voice(CVoiceThread::Hooks{
           // Voices load where the deck's reader loads its own.
           [this](CSound& sound, const CString& name) { ReaderLoadVoice(&sound, name); },
-          [this] { PlaySound(kSoundCutOff, kOnce); }}) {
+          [this] { PlaySound(SOUND_VOICE_CUE, PLAY_ONCE); }}) {
     InitAnkiButtons(m_aButtons);
     m_rcListPanel = kListPanelArea;
     m_aRowPoem.reserve(CListPanel::kCapacity);
@@ -93,7 +89,7 @@ void CAnkiScene::Run() {
             PresentQuestion();
             m_nPendingPoem = 0;
         }
-        int command = WaitInput(kAnkiRegionGroup, 0);
+        int command = WaitInput(GROUP_EVERY, 0);
         if (!HandleCommand(command)) break;
     }
     Quit();
@@ -102,9 +98,9 @@ void CAnkiScene::Run() {
 void CAnkiScene::OpenScreen() {
     FreeSavedUnder();
     ClearHitRegions();
-    StopSound(0);
+    StopSound(SOUND_ALL);
     m_bActive = 1;
-    if (m_pHost && m_pHost->m_bMusic) PlaySound(kSoundModeMusic, kLooped);
+    if (m_pHost && m_pHost->Options().Get(OPTION_MUSIC)) PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
 
     LoadBackground(IDB_FIELD_TILE);
     DrawResourceBitmap(IDR_IMG_RIGHT_PANEL, 800, 0, 0, 0, 0, 0);
@@ -233,7 +229,7 @@ void CAnkiScene::InsertKana(int key) {
 }
 
 void CAnkiScene::Quit() {
-    StopSound(0);
+    StopSound(SOUND_ALL);
     m_bActive = 0;
     HideAnswerBox();
     {
@@ -241,7 +237,7 @@ void CAnkiScene::Quit() {
         m_list.Clear();
         m_aRowPoem.clear();
     }
-    RemoveHitRegionsByGroup(kAnkiRegionGroup);
+    RemoveHitRegionsByGroup(GROUP_EVERY);
     StopReader();
     // Joined, not waited on by a flag: the thread may have ended by itself.
     m_voice.Quit();
@@ -262,7 +258,7 @@ void CAnkiScene::BuildMainScreen() {
         const SceneButton& b = m_aButtons[id];
         DrawButton(id);
         // The blank keys are neither drawn nor clickable.
-        if (b.label[0] != '\0') AddHitRegion(b.left, b.top, b.right - b.left, b.bottom - b.top, id, kAnkiRegionGroup);
+        if (b.label[0] != '\0') AddHitRegion(b.left, b.top, b.right - b.left, b.bottom - b.top, id, GROUP_EVERY);
     };
     for (int id = ANKI_KEY_FIRST; id <= ANKI_KEY_LAST; ++id) {
         m_aButtons[id].enabled = 1;
@@ -379,7 +375,7 @@ void CAnkiScene::ShowLearningView() {
     // Out of the 決字変化 view at once, so that a late click there draws no grid
     // over the screen being rebuilt.
     m_nKind = ANKI_KIND_LEARNING;
-    RemoveHitRegionsByGroup(kAnkiRegionGroup);
+    RemoveHitRegionsByGroup(GROUP_EVERY);
     RestoreBackgroundRect(&kField);
     // The looks follow the state: 学習 is current again.
     for (int id = ANKI_TEST_IN_ORDER; id <= ANKI_TEST_KIMARIJI; ++id) m_aButtons[id].enabled = 1;
@@ -438,7 +434,7 @@ void CAnkiScene::OnListRow(int row) {
     const int kind = m_nKind.load();
     if (kind == ANKI_KIND_LEARNING) {
         ShowPoemDetail(poem - 1);
-        if (m_pHost && m_pHost->m_bSpeek)
+        if (m_pHost && m_pHost->Options().Get(OPTION_SPEEK))
             m_voice.Play(poem);
         else
             m_voice.Stop();
@@ -542,9 +538,9 @@ int CAnkiScene::PollInput(int, int) {
 void CAnkiScene::OnMusicChanged(BOOL on) {
     if (!m_bActive.load()) return;
     if (on)
-        PlaySound(kSoundModeMusic, kLooped);
+        PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
     else
-        StopSound(0);
+        StopSound(SOUND_ALL);
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +603,7 @@ void CAnkiScene::DrawKimariFrame() {
 
 void CAnkiScene::ShowKimariChange() {
     HideAnswerBox();
-    RemoveHitRegionsByGroup(kAnkiRegionGroup);
+    RemoveHitRegionsByGroup(GROUP_EVERY);
     RestoreBackgroundRect(&kField);
     m_list.Hide();
     m_bLearningLayout = 0;
@@ -629,7 +625,7 @@ void CAnkiScene::ShowKimariChange() {
     for (int id : {ANKI_QUIT, ANKI_BACK}) {
         const SceneButton& b = m_aButtons[id];
         DrawButton(id);
-        AddHitRegion(b.left, b.top, b.right - b.left, b.bottom - b.top, id, kAnkiRegionGroup);
+        AddHitRegion(b.left, b.top, b.right - b.left, b.bottom - b.top, id, GROUP_EVERY);
     }
     // Last: clicks toggle only once the state is whole.
     m_nKind = ANKI_KIND_KIMARI_CHANGE;
@@ -673,3 +669,5 @@ void CAnkiScene::KimariClick(int x, int y) {
     }
     DrawKimariChange();
 }
+
+CScene* CreateAnkiScene(CGameHost* host) { return new CAnkiScene(host); }

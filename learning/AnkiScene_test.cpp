@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/AnswerBox.h"
+#include "game/GameIds.h"
+#include "game/GameOptions.h"
 #include "game/PoemTable.h"
 #include "game/testing/SceneHarness.h"
 #include "learning/AnkiScene.h"
@@ -327,8 +329,30 @@ TEST_F(AnkiSceneTest, ARowReadsItsPoemUpperVerseThenLowerAfterThePause) {
     EXPECT_GE(loads[1].at - loads[0].at, 900u);
 }
 
+TEST_F(AnkiSceneTest, AnotherRowDuringAReadingCutsInWithTheCueThenReadsTheNewPoem) {
+    h.AtWait(1, h.Click(kRowX, RowY(0)));
+    h.AtWait(1, AwaitVoices(1));
+    h.AtWait(1, h.Click(kRowX, RowY(3)));
+    h.AtWait(1, AwaitVoices(3));
+    h.AtWait(1, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    std::vector<std::string> order;
+    DWORD cue = 0, next = 0;
+    for (const CSceneHarness::SoundEntry& e : h.Sounds()) {
+        if (e.kind == SoundNote::VOICE_LOADED) {
+            order.push_back(e.name);
+            if (e.name == "Uta\\0041.mp3") next = e.ms;
+        } else if (e.kind == SoundNote::PLAYED && e.slot == SOUND_VOICE_CUE) {
+            order.push_back("cue");
+            cue = e.ms;
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"Uta\\0011.mp3", "cue", "Uta\\0041.mp3", "Uta\\0042.mp3"}), order);
+    EXPECT_GE(next - cue, 400u);
+}
+
 TEST_F(AnkiSceneTest, WithTheVoiceOffARowIsSilentButTheSpeakerReads) {
-    host.m_bSpeek = 0;
+    host.Options().Set(OPTION_SPEEK, FALSE);
     h.AtWait(1, h.Click(kRowX, RowY(4)));
     h.AtTime(3000, Check([&] { EXPECT_TRUE(scene->Names().empty()); }));
     h.AtTime(3000, h.Click(712, 225));

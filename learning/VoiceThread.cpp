@@ -1,6 +1,5 @@
 #include "learning/VoiceThread.h"
 
-#include <chrono>
 
 #include "game/GameHost.h"
 #include "platform/crt/Crt.h"
@@ -20,7 +19,7 @@ void CVoiceThread::Start() {
     m_bVoiceStop.store(0);
     m_bVoiceQuit.store(0);
     m_bRunning.store(TRUE);
-    m_thread = std::thread(&CVoiceThread::Proc, this);
+    m_thread = crt::StartThread([this] { Proc(); });
 }
 
 void CVoiceThread::Quit() {
@@ -56,20 +55,8 @@ bool CVoiceThread::Ending() const {
 }
 
 bool CVoiceThread::VoiceSleep(int ms) {
-    // Against the clock, so that the slices' overshoot does not add up.
-    const ULONGLONG start = GetTickCount64();
-    const ULONGLONG total = ms > 0 ? static_cast<ULONGLONG>(ms) : 0;
-    for (;;) {
-        if (Ending()) return false;
-        ULONGLONG elapsed = GetTickCount64() - start;
-        if (elapsed >= total) return true;
-        ULONGLONG left = total - elapsed;
-        if (crt::IsVirtualTime())
-            // The scene and the test move the virtual clock; this thread only watches it.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            Sleep(static_cast<DWORD>(left < 10 ? left : 10));
-    }
+    if (Ending()) return false;
+    return !crt::Doze(static_cast<DWORD>(ms > 0 ? ms : 0), [this] { return Ending(); });
 }
 
 bool CVoiceThread::Step(CSound& sound, Reading& r) {
