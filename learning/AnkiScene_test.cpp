@@ -232,7 +232,7 @@ TEST_F(AnkiSceneTest, ARowShowsItsPoemAndTheSpeakerAppearsBesideIt) {
 }
 
 // Which of the first twelve kana cells of a 決字変化 line hold red, which black.
-std::string LineColours(CSceneHarness& h, const CKimariChange& k, int position) {
+std::string LineColours(CSceneHarness& h, int position) {
     const POINT cell = CKimariChange::CellOrigin(position);
     std::string out;
     for (int i = 0; i < CKimariChange::kShownKana; ++i) {
@@ -246,7 +246,6 @@ std::string LineColours(CSceneHarness& h, const CKimariChange& k, int position) 
             }
         out += red > 3 ? 'r' : (black > 3 ? 'k' : '.');
     }
-    (void)k;
     return out;
 }
 
@@ -270,18 +269,26 @@ TEST_F(AnkiSceneTest, TheKimariChangeViewShowsAndChangesTheRedKimariji) {
         POINT cell = CKimariChange::CellOrigin(p79);
         line79 = POINT{50 + cell.x, 94 + cell.y + 5};
         // あきのたの: three red kana, then black.
-        EXPECT_EQ("rrrkkkkkkkkk", LineColours(h, k, p1));
+        EXPECT_EQ("rrrkkkkkkkkk", LineColours(h, p1));
+        // Every line: its kimari-ji red, the rest black (poem 26 one red kana).
+        for (int p = 0; p < CKimariChange::kCount; ++p) {
+            const int poem = k.m_aKimariOrder[p];
+            const int red = poem == 26 ? 1 : PoemTable[poem].kimarijiLength;
+            const std::string colours = LineColours(h, p);
+            EXPECT_EQ(std::string(red, 'r'), colours.substr(0, red)) << "poem " << poem;
+            EXPECT_EQ(std::string::npos, colours.find('r', red)) << "poem " << poem;
+        }
         // を alone: one red kana.
-        EXPECT_EQ('r', LineColours(h, k, PositionOf(k, 26))[0]);
-        EXPECT_EQ('k', LineColours(h, k, PositionOf(k, 26))[1]);
+        EXPECT_EQ('r', LineColours(h, PositionOf(k, 26))[0]);
+        EXPECT_EQ('k', LineColours(h, PositionOf(k, 26))[1]);
     }));
     // Ten pixels left of the line unticks 79; poem 1 needs only two kana then.
     h.AtWait(2, Release([&] { return POINT{line79.x - 10, line79.y}; }));
     h.AtWait(2, Check([&] {
         CKimariChange k = scene->KimariState();
         EXPECT_EQ(0, k.m_aKimariInPlay[p79]);
-        EXPECT_EQ("rrkkkkkkkkkk", LineColours(h, k, p1));
-        EXPECT_EQ(std::string::npos, LineColours(h, k, p79).find('r'));
+        EXPECT_EQ("rrkkkkkkkkkk", LineColours(h, p1));
+        EXPECT_EQ(std::string::npos, LineColours(h, p79).find('r'));
         EXPECT_TRUE(scene->WantsHandCursor(line79.x + 159, line79.y));
         EXPECT_FALSE(scene->WantsHandCursor(line79.x + 160, line79.y));
     }));
@@ -292,7 +299,7 @@ TEST_F(AnkiSceneTest, TheKimariChangeViewShowsAndChangesTheRedKimariji) {
     h.AtWait(2, Check([&] {
         CKimariChange k = scene->KimariState();
         EXPECT_EQ(1, k.m_aKimariInPlay[p79]);
-        EXPECT_EQ("rrrkkkkkkkkk", LineColours(h, k, p1));
+        EXPECT_EQ("rrrkkkkkkkkk", LineColours(h, p1));
     }));
     // Enter here is nothing to press.
     h.AtWait(2, h.Key(VK_RETURN));
