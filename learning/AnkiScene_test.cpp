@@ -369,6 +369,19 @@ TEST_F(AnkiSceneTest, WithTheVoiceOffARowIsSilentButTheSpeakerReads) {
     EXPECT_EQ((std::vector<std::string>{"Uta\\0051.mp3", "Uta\\0052.mp3"}), scene->Names());
 }
 
+TEST_F(AnkiSceneTest, WithTheVoiceTurnedOffARowStopsTheRunningReading) {
+    h.AtWait(1, h.Click(kRowX, RowY(0)));
+    h.AtWait(1, AwaitVoices(1));
+    h.AtWait(1, Check([&] { host.Options().Set(OPTION_SPEEK, FALSE); }));
+    h.AtWait(1, h.Click(kRowX, RowY(2)));
+    h.AtWait(1, h.Advance(3000));
+    h.AtWait(1, Check([&] { EXPECT_EQ(2, scene->List().Current()); }));
+    h.AtWait(1, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    // Poem 1's lower verse never comes, and poem 3 is not read.
+    EXPECT_EQ((std::vector<std::string>{"Uta\\0011.mp3"}), scene->Names());
+}
+
 TEST_F(AnkiSceneTest, QuitJoinsTheVoiceThreadAfterAFailedVoice) {
     scene->failOn = "Uta\\0011.mp3";
     h.AtWait(1, h.Click(kRowX, RowY(0)));
