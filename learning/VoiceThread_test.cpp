@@ -22,12 +22,15 @@ protected:
         ULONGLONG at;
     };
 
+    // The test's thread owns the clock: only its steps move it on.
     void SetUp() override {
         crt::ClearStopRequest();
         crt::SetVirtualTime(true);
+        crt::TakeVirtualClock();
     }
     void TearDown() override {
         voice.Quit();
+        crt::ReleaseVirtualClock();
         crt::ClearStopRequest();
         crt::SetVirtualTime(false);
     }
