@@ -17,10 +17,6 @@
 #include "game/testing/SceneHarness.h"
 #include "res/Assets.h"
 
-#ifndef KASUMINO_HAS_KIMARI_RULE
-#define KASUMINO_HAS_KIMARI_RULE 0
-#endif
-
 namespace {
 
 using captiontest::AssetUiTest;
@@ -78,9 +74,6 @@ TEST_F(KimarijiNaviTest, StartsHiddenWithEveryPoemInNumberOrder) {
 }
 
 TEST_F(KimarijiNaviTest, ValuesFollowThePoemsLeavingPlay) {
-    if (!KASUMINO_HAS_KIMARI_RULE) {
-        GTEST_SKIP() << "the kimari-ji rule is not in this build";
-    }
     EXPECT_EQ(ItemValue(navi, 1), 4);
     EXPECT_EQ(ItemValue(navi, 87), 2);
     Command(ID_NAVI_TAKEN, 79);
@@ -120,7 +113,7 @@ TEST_F(KimarijiNaviTest, ReadingOrderSortsByTheKanaAndKeepsEachPoemsValue) {
         CString text;
         navi.m_list.GetText(i, text);
         ASSERT_STREQ(text, PoemTable[navi.m_anOrder[i]].upperKana);
-        if (KASUMINO_HAS_KIMARI_RULE && i > 0) {
+        if (i > 0) {
             ASSERT_LT(std::strcmp(PoemTable[navi.m_anOrder[i - 1]].upperKana, PoemTable[navi.m_anOrder[i]].upperKana), 0);
         }
     }
@@ -277,9 +270,7 @@ TEST_F(KimarijiNaviTest, NoticesFromAGameThreadUpdateIt) {
     Drain();
     EXPECT_TRUE(navi.m_abInPlay[11]);
     EXPECT_EQ(ItemValue(navi, 79), 0);
-    if (KASUMINO_HAS_KIMARI_RULE) {
-        EXPECT_EQ(ItemValue(navi, 1), 3);
-    }
+    EXPECT_EQ(ItemValue(navi, 1), 3);
     h.Host().SetMainWindow(nullptr);
 }
 

@@ -7,6 +7,9 @@
 //   CScene* CreateGenpeiGassenScene(CGameHost* host);
 //   table[MENU_GENPEI_GASSEN].create = CreateGenpeiGassenScene;
 
+CScene* CreateAnkiScene(CGameHost* host);
+
 void RegisterModes(ModeEntry* table) {
     if (!table) return;
+    table[MENU_ANKI].create = CreateAnkiScene;
 }
