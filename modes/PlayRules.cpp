@@ -6,8 +6,8 @@ namespace playrules {
 
 BOOL IsWon(int gameId, int playerCount, int computerCount) {
     switch (gameId) {
-    case GAME_GENPEI:
-    case GAME_KYOUGI:
+    case GAME_GENPEI_GASSEN:
+    case GAME_KYOUGI_KARUTA:
         return playerCount <= computerCount;
     default:
         return playerCount >= computerCount;

@@ -12,11 +12,11 @@ TEST(PlayRulesTest, WonRuleCountsATieAsWon) {
         BOOL won;
     } cases[] = {
         // Cards left on one's own side: fewer wins.
-        {GAME_GENPEI, 2, 9, 1}, {GAME_GENPEI, 9, 2, 0}, {GAME_GENPEI, 0, 0, 1}, {GAME_GENPEI, 5, 5, 1},
-        {GAME_KYOUGI, 0, 3, 1}, {GAME_KYOUGI, 1, 0, 0}, {GAME_KYOUGI, 7, 7, 1},
+        {GAME_GENPEI_GASSEN, 2, 9, 1}, {GAME_GENPEI_GASSEN, 9, 2, 0}, {GAME_GENPEI_GASSEN, 0, 0, 1}, {GAME_GENPEI_GASSEN, 5, 5, 1},
+        {GAME_KYOUGI_KARUTA, 0, 3, 1}, {GAME_KYOUGI_KARUTA, 1, 0, 0}, {GAME_KYOUGI_KARUTA, 7, 7, 1},
         // Cards won or held: more wins.
-        {GAME_TIRASI, 51, 49, 1}, {GAME_TIRASI, 49, 51, 0}, {GAME_TIRASI, 50, 50, 1},
-        {GAME_BOUZU, 30, 12, 1}, {GAME_BOUZU, 0, 1, 0}, {GAME_BOUZU, 0, 0, 1},
+        {GAME_TIRASI_TORI, 51, 49, 1}, {GAME_TIRASI_TORI, 49, 51, 0}, {GAME_TIRASI_TORI, 50, 50, 1},
+        {GAME_BOUZU_MEKURI, 30, 12, 1}, {GAME_BOUZU_MEKURI, 0, 1, 0}, {GAME_BOUZU_MEKURI, 0, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.won, playrules::IsWon(c.game, c.player, c.computer))

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/text/Cp932.h"
 
 namespace yomi {
 
@@ -25,26 +24,6 @@ int NormalizeSecretMode(DWORD value) { return value != 0 ? 1 : 0; }
 int AutoWaitSeconds(int waitSeconds, int position) {
     int remaining = 101 - position;
     return 10 + (waitSeconds - 10) * remaining / 100;
-}
-
-namespace {
-// The first bytes of text, at most maxBytes, never splitting a character.
-CString CutAt(const CString& text, int maxBytes) {
-    const char* s = text;
-    const char* end = s + text.GetLength();
-    const char* p = s;
-    while (p < end) {
-        size_t n = cp932::CharLen(p, end);
-        if (p - s + static_cast<int>(n) > maxBytes) break;
-        p += n;
-    }
-    return text.Left(static_cast<int>(p - s));
-}
-}  // namespace
-
-CString ListLineOf(const CString& verse) {
-    if (verse.GetLength() < 31) return CutAt(verse, 22);
-    return CutAt(verse, 18) + "...";
 }
 
 void CYomiReading::ResetAll() {

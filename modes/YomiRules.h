@@ -40,11 +40,6 @@ struct Request {
     bool operator==(const Request& o) const { return upper == o.upper && lower == o.lower; }
 };
 
-// The list line of a verse: a text shorter than 31 bytes keeps its first 22
-// bytes, a longer one its first 18 followed by "...", never splitting a
-// character.
-CString ListLineOf(const CString& verse);
-
 class CYomiReading {
 public:
     CYomiReading() { ResetAll(); }

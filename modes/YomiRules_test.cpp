@@ -150,26 +150,4 @@ TEST(YomiRulesTest, RegistryValuesOutOfRange) {
     for (int b = 20; b <= 27; ++b) EXPECT_EQ(seconds[b - 20], WaitSecondsOf(b));
 }
 
-TEST(YomiRulesTest, ListLinesAreCutOnCharacters) {
-    auto kana = [](int n) {
-        CString s;
-        for (int i = 0; i < n; ++i) s += "あ";
-        return s;
-    };
-    struct Case {
-        CString verse;
-        CString line;
-    } cases[] = {
-        {kana(14), kana(11)},                  // 28 bytes: the first 22
-        {kana(15), kana(11)},                  // 30 bytes
-        {CString("a") + kana(15), CString("a") + kana(8) + "..."},  // 31 bytes: 17 + "...", no half kana
-        {kana(16), kana(9) + "..."},           // 32 bytes
-        {kana(20), kana(9) + "..."},           // 40 bytes
-        {CString("ab") + kana(10), CString("ab") + kana(10)},  // 22 bytes whole
-        {CString("a") + kana(11), CString("a") + kana(10)},    // 23 bytes: a kana would be split
-        {CString(""), CString("")},
-    };
-    for (const Case& c : cases) EXPECT_STREQ(c.line, ListLineOf(c.verse)) << c.verse.GetLength() << " bytes";
-}
-
 }  // namespace

@@ -5,3 +5,8 @@ kasumino_library(kasumino_mode_rules
   PUBLIC_DEPS kasumino_poems kasumino_text kasumino_base)
 kasumino_test(mode_rules_tests SOURCES PlayRules_test.cpp BouzuRules_test.cpp YomiRules_test.cpp
   DEPS kasumino_mode_rules)
+
+# The scenes of the modes.
+kasumino_library(kasumino_modes
+  SOURCES PlayModeScene.cpp BouzuMekuriScene.cpp YomiScene.cpp
+  PUBLIC_DEPS kasumino_mode_rules kasumino_deck kasumino_game kasumino_util_registry kasumino_resources)
