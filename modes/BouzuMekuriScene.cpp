@@ -51,7 +51,7 @@ void CBouzuMekuriScene::RunMode() {
     FreeSavedUnder();
     ForgetPanel();
 
-    ResetAndShuffle();
+    DealDeck();
     DrawStacks(0);
     SlidePanelIn(nullptr, 0, 0);
     DrawText12(814, 300, "札をめくって下さい", kTextColour);

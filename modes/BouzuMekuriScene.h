@@ -17,6 +17,8 @@ public:
 
 protected:
     void RunMode() override;
+    // The shuffled deck; positions 0..49 make the left stack, 50..99 the right.
+    virtual void DealDeck() { ResetAndShuffle(); }
 
 private:
     CDib* GetBackImage(int position);

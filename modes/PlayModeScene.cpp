@@ -146,8 +146,8 @@ void CPlayModeScene::EndMatch() {
 void CPlayModeScene::Finish() {
     ReleaseHitRegion(0);
     Wait(5000);
-    ShowRanking(playrules::IsWon(m_nGameId, m_nPlayerCount, m_nOpponentCount), m_nPlayerCount, m_nOpponentCount,
-                m_nGameId);
+    ShowMatchRanking(playrules::IsWon(m_nGameId, m_nPlayerCount, m_nOpponentCount), m_nPlayerCount,
+                     m_nOpponentCount);
     CurtainReveal();
 }
 

@@ -76,6 +76,10 @@ protected:
     void BeginMatch(int gapMs, int lowerDelayMs);
     // The end of a finished match: the ranking board and the curtain.
     void EndMatch();
+    // The ranking board of the host (a test shows it on a file of its own).
+    virtual void ShowMatchRanking(BOOL won, int playerCount, int computerCount) {
+        ShowRanking(won, playerCount, computerCount, m_nGameId);
+    }
 
     // Field games: the take popup (fault = a wrong card) of the player or the
     // computer, with the time the take took.
