@@ -325,13 +325,17 @@ void CYomiScene::TakeListChoice() {
 
 void CYomiScene::AbortNow() {
     CPoemReader::AbortReading(FALSE);
+    // Only a running reader clears the flag; one that does not within the cap
+    // ends the old request by itself before it takes the next.
     const ULONGLONG start = GetTickCount64();
     while (m_bAbort && (m_nReaderState == READER_STARTED || m_nReaderState == READER_RUNNING) &&
            GetTickCount64() - start < kAbortCapMs)
         Wait(50);
     // What the reader may have set while it ended the old request.
-    CPoemReader::AbortReading(FALSE);
-    m_bAbort = 0;
+    m_bPause = 0;
+    m_bPending = 0;
+    m_bPlaying = 0;
+    m_bDone = 0;
 }
 
 void CYomiScene::EndMode() {
