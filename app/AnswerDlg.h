@@ -6,10 +6,10 @@
 #include "app/ColorControls.h"
 #include "app/VoicedKana.h"
 #include "game/AnswerBox.h"
+#include "game/GameIds.h"
 #include "platform/ui/Wnd.h"
 #include "res/Dialogs.h"
 
-#define WM_ANSWER_CHANGED (WM_APP + 100)
 
 // The host reaches it through IAnswerBox, always on the UI thread.
 class CAnswerDlg : public CDialog, public IAnswerBox {

@@ -3,7 +3,6 @@
 #include "platform/resources/ResourceBitmap.h"
 #include "platform/resources/Resources.h"
 #include "res/AssetIds.h"
-#include "util/Registry.h"
 
 const CaptionButtonInfo g_aCaptionButtons[CAPTION_BUTTON_COUNT] = {
     {ID_CAPTION_CLOSE, 21, 0, "閉じる"},
@@ -22,7 +21,6 @@ const CaptionButton g_aCaptionClickOrder[8] = {CAPTION_HELP,  CAPTION_VOICE, CAP
 const CaptionButton g_aCaptionTipOrder[8] = {CAPTION_CLOSE, CAPTION_MINIMIZE, CAPTION_HELP,  CAPTION_VOICE,
                                              CAPTION_GRAPHIC, CAPTION_MUSIC,  CAPTION_HARAI, CAPTION_NAVI};
 
-const char g_szCaptionOptionKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 
 RECT CaptionButtonRect(CaptionButton button, int right) {
     int left = right - g_aCaptionButtons[button].fromRight;
@@ -110,9 +108,4 @@ void DrawMainCaption(CDC* dc, const RECT& client, BOOL active, const CString& ti
     for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i)
         DrawCaptionButton(dc, &mem, buttons[i], CaptionButton(i), active, pressed[i]);
     mem.SelectObject(old);
-}
-
-BOOL SaveCaptionOption(const char* name, BOOL value) {
-    CRegistry registry(g_szCaptionOptionKey);
-    return registry.WriteBool("", name, value ? TRUE : FALSE);
 }

@@ -86,7 +86,3 @@ void DrawCaptionButton(CDC* dc, CDC* sheet, const RECT& rect, CaptionButton butt
 void DrawMainCaption(CDC* dc, const RECT& client, BOOL active, const CString& title, int logPixels,
                      const BOOL pressed[CAPTION_BUTTON_COUNT], RECT* icon, RECT buttons[CAPTION_BUTTON_COUNT]);
 
-// Writes one toggle (bSpeek, bGraphic, bMusic, bHarai) as a BOOL under the game's
-// key. A failed write is reported by the result and otherwise ignored.
-BOOL SaveCaptionOption(const char* name, BOOL value);
-extern const char g_szCaptionOptionKey[];

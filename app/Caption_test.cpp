@@ -165,20 +165,4 @@ TEST_F(CaptionDrawing, TitleIsDrawnInTheBandColourOfItsLook) {
     }
 }
 
-TEST(CaptionOptions, ToggleWritesABoolUnderTheGameKey) {
-    TestConfigHome home;
-    ASSERT_TRUE(home.Ok());
-    for (const char* name : {"bSpeek", "bGraphic", "bMusic", "bHarai"}) {
-        for (BOOL value : {FALSE, TRUE, FALSE}) {
-            ASSERT_TRUE(SaveCaptionOption(name, value));
-            CRegistry registry("HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino");
-            DWORD stored = 77, type = 0;
-            ASSERT_TRUE(registry.ReadDword("", name, &stored)) << name;
-            EXPECT_EQ(stored, DWORD(value)) << name;
-            ASSERT_TRUE(registry.GetValueType("", name, &type));
-            EXPECT_EQ(type, DWORD(REG_DWORD));
-        }
-    }
-}
-
 }  // namespace

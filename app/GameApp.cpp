@@ -3,9 +3,17 @@
 #include "app/MainDlg.h"
 #include "app/MainLayout.h"
 #include "image/ImageCache.h"
+#include "modes/ModeRegistry.h"
+#include "platform/files/File.h"
+#include "res/AssetIds.h"
+#include "util/FileUtil.h"
 #include "util/WindowsVersion.h"
 
-const int kPrebuiltImgIds[14] = {292, 293, 295, 296, 297, 299, 301, 302, 303, 304, 305, 306, 307, 309};
+const int kPrebuiltImgIds[14] = {
+    IDR_IMG_READING_PICTURES, IDR_IMG_CARD_FACES,      IDR_IMG_RANKING_WON,     IDR_IMG_RANKING_LOST,
+    IDR_IMG_SLIDE_PANEL,      IDR_IMG_RIGHT_PANEL,     IDR_IMG_GUIDE_PAGE,      IDR_IMG_POPUP_COMPUTER,
+    IDR_IMG_POPUP_PLAYER,     IDR_IMG_BUTTON_FACES,    IDR_IMG_TRANSPORT_FACES, IDR_IMG_GUIDE_COMPETITION,
+    IDR_IMG_GUIDE_TEAMS,      IDR_IMG_HARAI_DEMO};
 
 CGameApp theApp;
 
@@ -16,7 +24,7 @@ BOOL BuildImageCache() {
     BOOL all = TRUE;
     for (int id : kPrebuiltImgIds)
         if (!PrebuildImageCache(id)) all = FALSE;
-    if (!BuildTintedBitmapCache(204, 0, -10, -10)) all = FALSE;
+    if (!BuildTintedBitmapCache(IDB_FIELD_CARDS, 0, -10, -10)) all = FALSE;
     return all;
 }
 
@@ -31,6 +39,9 @@ BOOL ConfirmSmallScreen(int screenWidth) {
 
 BOOL CGameApp::InitInstance() {
     AfxEnableControlContainer();
+    // What a kill during a write left behind, here and in the cache build.
+    RemoveStaleCacheTemps();
+    CFile::RemoveStaleTemps(GetModuleDirectoryString(""));
     // The switch counts among the arguments only, never in the program's own path.
     if (HasRegistSwitch(m_arguments)) {
         // The exit status tells whether every cache file was written.
@@ -40,6 +51,7 @@ BOOL CGameApp::InitInstance() {
     if (!ConfirmSmallScreen(GetSystemMetrics(SM_CXSCREEN))) return FALSE;
     int version = GetWindowsVersionCode();
     if (version == 10 || version == 11) g_nImageDepth = 8;
+    RegisterModes();
     {
         CMainDlg dlg;
         m_pMainWnd = &dlg;

@@ -1,17 +1,19 @@
 #include "app/MainDlg.h"
 
 #include "app/Caption.h"
+#include "app/MessageBoxDlg.h"
 #include "game/PoemReader.h"
 #include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/WinApp.h"
+#include "res/AssetIds.h"
 #include "res/Dialogs.h"
 #include "sound/Sound.h"
 #include "util/FileUtil.h"
 #include "util/VersionInfo.h"
 
-CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128)); }
+CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_PROGRAM)); }
 
 CMainDlg::~CMainDlg() {
     // A window destroyed without the close paths still stops the threads first.
@@ -43,8 +45,10 @@ BOOL CMainDlg::OnInitDialog() {
     m_dlgView.Create(IDD_GAMEVIEW, &m_wndClient);
     m_dlgAnswer.Create(IDD_ANSWER, &m_dlgView);
     m_dlgView.SetWindowPos(nullptr, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_host.SetTopScene(CreateTitleScene);
+    m_host.SetMessageBoxOpener(ShowMessageBox);
     m_host.Init(&m_dlgView, VIEW_WIDTH, VIEW_HEIGHT);
-    m_host.m_pMainWnd = this;
+    m_host.SetMainWindow(this);
     m_wndClient.m_pHost = &m_host;
     m_dlgView.m_pHost = &m_host;
     // The host's answer operations reach the box over the view from now on.
@@ -165,12 +169,19 @@ void CMainDlg::OnClose() {
     EndDialog(1);
 }
 
+void CMainDlg::OnDestroy() {
+    if (!m_bShutDown) Shutdown();
+    CDialog::OnDestroy();
+}
+
 void CMainDlg::Shutdown() {
     if (m_bShutDown) return;
     m_bShutDown = true;
     ++m_nShutdowns;
     CWinApp* app = AfxGetApp();
     if (app) app->BeginWaitCursor();
+    // Gone from the screen at once: what follows only waits for the threads to end.
+    ShowWindow(SW_HIDE);
     KillTimer(IDT_STARTUP);
     // No thread is killed: the stop request unwinds the scenes (each running
     // mode's OnStop runs and its reader is joined as the scene goes), then the
@@ -182,7 +193,6 @@ void CMainDlg::Shutdown() {
     m_host.Shutdown();
     ReleaseDirectSound();
     m_dlgTip.DestroyWindow();
-    ShowWindow(SW_HIDE);
     m_dlgAnswer.ShowWindow(SW_HIDE);
     m_dlgView.ShowWindow(SW_HIDE);
     m_wndClient.ShowWindow(SW_HIDE);

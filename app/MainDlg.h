@@ -33,6 +33,8 @@ public:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnTimer(UINT_PTR id) override;
     void OnClose() override;
+    // A window destroyed from outside (a window manager's kill) ends the program as a close does.
+    void OnDestroy() override;
     BOOL OnNcActivate(BOOL active) override;
     LRESULT OnSoundNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcHitTest(CPoint point) override;

@@ -18,14 +18,6 @@ void CopyButtons(CMainDlg& dlg, RECT out[CAPTION_BUTTON_COUNT]) {
     for (int i = 0; i < CAPTION_BUTTON_COUNT; ++i) out[i] = *members[static_cast<size_t>(i)];
 }
 
-// Inverts one of the host's options and saves it at once; a failed write leaves
-// the change for this run only.
-void ToggleOption(std::atomic<BOOL>& option, const char* name) {
-    const BOOL on = option.load() ? FALSE : TRUE;
-    option = on;
-    SaveCaptionOption(name, on);
-}
-
 }  // namespace
 
 void CMainDlg::DrawFrame() {
@@ -38,10 +30,11 @@ void CMainDlg::DrawFrame() {
 
     BOOL pressed[CAPTION_BUTTON_COUNT] = {};
     pressed[CAPTION_NAVI] = m_bNaviShown;
-    pressed[CAPTION_VOICE] = m_host.m_bSpeek.load();
-    pressed[CAPTION_GRAPHIC] = m_host.m_bGraphic.load();
-    pressed[CAPTION_MUSIC] = m_host.m_bMusic.load();
-    pressed[CAPTION_HARAI] = m_host.m_bHarai.load();
+    CGameOptions& options = m_host.Options();
+    pressed[CAPTION_VOICE] = options.Get(OPTION_SPEEK);
+    pressed[CAPTION_GRAPHIC] = options.Get(OPTION_GRAPHIC);
+    pressed[CAPTION_MUSIC] = options.Get(OPTION_MUSIC);
+    pressed[CAPTION_HARAI] = options.Get(OPTION_HARAI);
 
     CWindowDC dc(this);
     if (dc.GetSafeHdc()) {
@@ -77,22 +70,22 @@ void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
             // Opens the guidebook at the host's help page once the guidebook exists.
             return;
         case CAPTION_VOICE:
-            ToggleOption(m_host.m_bSpeek, "bSpeek");
+            m_host.Options().Toggle(OPTION_SPEEK);
             DrawFrame();
             return;
         case CAPTION_GRAPHIC:
-            ToggleOption(m_host.m_bGraphic, "bGraphic");
+            m_host.Options().Toggle(OPTION_GRAPHIC);
             DrawFrame();
             return;
         case CAPTION_MUSIC: {
             // The host lets the running scene start or stop its music.
-            m_host.SetMusic(m_host.m_bMusic.load() ? FALSE : TRUE);
-            SaveCaptionOption("bMusic", m_host.m_bMusic.load() ? TRUE : FALSE);
+            m_host.SetMusic(m_host.Options().Get(OPTION_MUSIC) ? FALSE : TRUE);
+            m_host.Options().Save(OPTION_MUSIC);
             DrawFrame();
             return;
         }
         case CAPTION_HARAI:
-            ToggleOption(m_host.m_bHarai, "bHarai");
+            m_host.Options().Toggle(OPTION_HARAI);
             DrawFrame();
             return;
         case CAPTION_NAVI:

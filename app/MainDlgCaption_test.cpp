@@ -103,7 +103,7 @@ TEST_F(MainCaption, RectanglesFollowTheRightEdgeAndTheHitTestUsesThem) {
 }
 
 TEST_F(MainCaption, ActivationChangesTheLook) {
-    dlg->m_host.m_bMusic = TRUE;
+    dlg->m_host.Options().Set(OPTION_MUSIC, TRUE);
     struct Look {
         BOOL active;
         COLORREF band, border;
@@ -126,22 +126,22 @@ TEST_F(MainCaption, TogglesFlipSaveAndRepaintAtOnce) {
     dlg->OnNcActivate(TRUE);
     struct Case {
         RECT CMainDlg::*rect;
-        std::atomic<BOOL> CGameHost::*flag;
+        GameOption option;
         const char* name;
         int column;
     } cases[] = {
-        {&CMainDlg::m_rcVoice, &CGameHost::m_bSpeek, "bSpeek", 80},
-        {&CMainDlg::m_rcGraphic, &CGameHost::m_bGraphic, "bGraphic", 96},
-        {&CMainDlg::m_rcMusic, &CGameHost::m_bMusic, "bMusic", 112},
-        {&CMainDlg::m_rcHarai, &CGameHost::m_bHarai, "bHarai", 128},
+        {&CMainDlg::m_rcVoice, OPTION_SPEEK, "bSpeek", 80},
+        {&CMainDlg::m_rcGraphic, OPTION_GRAPHIC, "bGraphic", 96},
+        {&CMainDlg::m_rcMusic, OPTION_MUSIC, "bMusic", 112},
+        {&CMainDlg::m_rcHarai, OPTION_HARAI, "bHarai", 128},
     };
     for (const Case& c : cases) {
-        std::atomic<BOOL>& flag = dlg->m_host.*c.flag;
+        CGameOptions& options = dlg->m_host.Options();
         const RECT& rect = (*dlg).*c.rect;
-        const BOOL before = flag.load() ? TRUE : FALSE;
+        const BOOL before = options.Get(c.option);
         for (BOOL expected : {BOOL(!before), before}) {
             dlg->OnLButtonUp(0, CPoint(Centre(rect)));
-            EXPECT_EQ(flag.load() ? TRUE : FALSE, expected) << c.name;
+            EXPECT_EQ(options.Get(c.option), expected) << c.name;
             DWORD stored = 99;
             ASSERT_TRUE(Stored(c.name, &stored)) << c.name;
             EXPECT_EQ(stored, DWORD(expected)) << c.name;
@@ -151,11 +151,11 @@ TEST_F(MainCaption, TogglesFlipSaveAndRepaintAtOnce) {
 }
 
 TEST_F(MainCaption, ButtonsWithoutSavedStateChangeNoOption) {
-    const BOOL speek = dlg->m_host.m_bSpeek, music = dlg->m_host.m_bMusic;
+    const BOOL speek = dlg->m_host.Options().Get(OPTION_SPEEK), music = dlg->m_host.Options().Get(OPTION_MUSIC);
     for (const RECT* r : {&dlg->m_rcDecor, &dlg->m_rcHelp, &dlg->m_rcIcon}) dlg->OnLButtonUp(0, CPoint(Centre(*r)));
     dlg->OnLButtonUp(0, CPoint(500, 12));
-    EXPECT_EQ(dlg->m_host.m_bSpeek.load(), speek);
-    EXPECT_EQ(dlg->m_host.m_bMusic.load(), music);
+    EXPECT_EQ(dlg->m_host.Options().Get(OPTION_SPEEK), speek);
+    EXPECT_EQ(dlg->m_host.Options().Get(OPTION_MUSIC), music);
     DWORD stored;
     for (const char* name : {"bSpeek", "bGraphic", "bMusic", "bHarai"}) EXPECT_FALSE(Stored(name, &stored)) << name;
     EXPECT_TRUE(dlg->IsWindowVisible());
@@ -179,9 +179,9 @@ TEST_F(MainCaption, AFailedWriteKeepsTheChangeForThisRun) {
     ASSERT_NE(f, nullptr);
     fclose(f);
     setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
-    const BOOL before = dlg->m_host.m_bHarai;
+    const BOOL before = dlg->m_host.Options().Get(OPTION_HARAI);
     dlg->OnLButtonUp(0, CPoint(Centre(dlg->m_rcHarai)));
-    EXPECT_NE(dlg->m_host.m_bHarai.load() ? TRUE : FALSE, before ? TRUE : FALSE);
+    EXPECT_NE(dlg->m_host.Options().Get(OPTION_HARAI), before);
     setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
     DWORD stored;
     EXPECT_FALSE(Stored("bHarai", &stored));

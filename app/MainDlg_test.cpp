@@ -60,7 +60,7 @@ protected:
                 qint64* closeMs = nullptr) {
         auto clock = std::make_shared<QElapsedTimer>();
         QTimer::singleShot(0, qApp, [&, clock] {
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 30000));
             ui::ProcessEventsUntil([] { return false; }, 300);  // the first frames
             check();
             clock->start();
@@ -98,7 +98,7 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             EXPECT_EQ(dlg.m_dlgView.m_pMainDlg, &dlg);
             EXPECT_EQ(dlg.m_dlgView.m_pHost, &dlg.m_host);
             EXPECT_EQ(dlg.m_wndClient.m_pHost, &dlg.m_host);
-            EXPECT_EQ(dlg.m_host.m_pMainWnd, &dlg);
+            EXPECT_EQ(dlg.m_host.MainWindow(), &dlg);
             EXPECT_EQ(dlg.m_host.GetAnswerBox(), static_cast<IAnswerBox*>(&dlg.m_dlgAnswer));
             EXPECT_TRUE(dlg.m_host.m_bActive);
             CString title;
@@ -120,7 +120,7 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
             EXPECT_STREQ(about, "霞野（彩遊シリーズ）のﾊﾞｰｼﾞｮﾝ情報(&A)...");
             // The title scene waits for a choice, its menu on the view.
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 30000));
             ui::ProcessEventsUntil([] { return false; }, 100);
             QImage shot = dlg.m_dlgView.GetWidget()->grab().toImage();
             std::set<QRgb> colours;
@@ -227,8 +227,14 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
     Run(
         dlg,
         [&] {
-            // The greeting still shows: ticks do nothing.
+            // The greeting still shows: ticks do nothing. A slow start (under a
+            // sanitizer) may have used the timer up already: once the title has
+            // decided on its greeting, the timer is started again, and what it
+            // posted before is let through first.
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 20000));
             g_bGreetingPending = 1;
+            dlg.SetTimer(IDT_STARTUP, 1000);
+            ui::ProcessEventsUntil([] { return false; }, 50);
             dlg.sysCommands.clear();
             ui::ProcessEventsUntil([] { return false; }, 1300);
             EXPECT_TRUE(dlg.sysCommands.empty());
@@ -244,8 +250,8 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
 }
 
 TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
-    // The host pauses 1000 ms for the sounds to fade; the rest is the threads' stop.
-    const qint64 budgetMs = 1000 + 1000;
+    // Nothing waits but the threads' stop; the budget leaves room for a slow machine.
+    const qint64 budgetMs = 2000;
     {
         TestMainDlg dlg;
         qint64 ms = 0;
@@ -270,6 +276,38 @@ TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
         EXPECT_EQ(inner, IDCANCEL);
         EXPECT_LT(ms, budgetMs);
     }
+}
+
+// A close hides the window first, while the game thread still runs; the threads
+// are stopped and joined behind it.
+TEST_F(MainDlgTest, CloseHidesTheWindowBeforeTheThreadsAreJoined) {
+    struct HidingDlg : TestMainDlg {
+        int hides = 0;
+        bool threadRanAtHide = false;
+        void OnShowWindow(BOOL show, UINT status) override {
+            if (!show && hides++ == 0) threadRanAtHide = g_hGameThread.load() != nullptr && !crt::IsStopRequested();
+            TestMainDlg::OnShowWindow(show, status);
+        }
+    } dlg;
+    EXPECT_EQ(Run(dlg, [] {}, [&] { dlg.PostMessage(WM_CLOSE); }), 1);
+    EXPECT_GE(dlg.hides, 1);
+    EXPECT_TRUE(dlg.threadRanAtHide);
+    EXPECT_EQ(g_hGameThread.load(), nullptr);
+}
+
+// The main window destroyed from outside (a window manager's kill) while the
+// title waits ends the program as a close does: threads stopped and joined,
+// windows destroyed, the modal loop over.
+TEST_F(MainDlgTest, DestroyedFromOutsideWhileTheTitleWaitsEndsTheProgram) {
+    TestMainDlg dlg;
+    INT_PTR result = Run(
+        dlg, [&] { ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 30000)); },
+        [&] { EXPECT_TRUE(ui::NativeWindowDestroyed(dlg.GetWidget()->winId())); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(dlg.m_nShutdowns, 1);
+    EXPECT_EQ(g_hGameThread.load(), nullptr);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_dlgView.m_hWnd, nullptr);
 }
 
 // A reader that reveals its card without drawing: a reading that is under way.
@@ -299,7 +337,7 @@ TEST_F(MainDlgTest, ShutdownDuringAReadingJoinsTheReader) {
         [&] {
             reader.StartReader();
             reader.RequestReading(1, 1);
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return reader.blocks > 0; }, 5000));
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return reader.blocks > 0; }, 30000));
             EXPECT_NE(g_hReaderThread.load(), nullptr);
         },
         [&] { dlg.PostMessage(WM_CLOSE); }, &ms);

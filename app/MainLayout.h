@@ -7,12 +7,8 @@
 #include "platform/base/windef.h"
 #include "platform/text/CString.h"
 
-// Commands between the card games, the navigator and the main window.
-#ifndef ID_NAVI_SHOWN
-#define ID_NAVI_SHOWN 1200
-#define ID_NAVI_RESET 1300
-#define ID_NAVI_TAKEN 1400
-#endif
+// The navigator's commands (ID_NAVI_*).
+#include "game/GameIds.h"
 
 enum { MAIN_CLIENT_WIDTH = 984, MAIN_CLIENT_HEIGHT = 628, VIEW_WIDTH = 980, VIEW_HEIGHT = 600 };
 

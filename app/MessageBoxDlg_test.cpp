@@ -152,7 +152,7 @@ TEST_F(MessageBoxWindow, RunFromAnotherThreadTheCallerWaitsForTheAnswer) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     std::thread game([&] { result = ShowMessageBox(1, "正解。", 700, 250); });
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 30000));
     game.join();
     EXPECT_EQ(result.load(), IDOK);
     EXPECT_EQ(seenWhileOpen.load(), -99);
@@ -160,7 +160,7 @@ TEST_F(MessageBoxWindow, RunFromAnotherThreadTheCallerWaitsForTheAnswer) {
     result = -99;
     WhenOpen([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     std::thread again([&] { result = ShowMessageBox(0, "不正解。", 0, 0); });
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 30000));
     again.join();
     EXPECT_EQ(result.load(), IDCANCEL);
 }
@@ -169,7 +169,7 @@ TEST_F(MessageBoxWindow, AStopEndsAnOpenBoxAndOneNotYetOpened) {
     std::atomic<int> result{-99};
     WhenOpen([](QWidget*) { crt::RequestStop(); });
     std::thread game([&] { result = ShowMessageBox(1, "正解。", 700, 250); });
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return result.load() != -99; }, 30000));
     game.join();
     EXPECT_EQ(result.load(), IDCANCEL);
     EXPECT_EQ(OpenBox(), nullptr);

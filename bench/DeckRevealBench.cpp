@@ -23,8 +23,8 @@ public:
 
 void BM_WholeRevealDrawing(benchmark::State& state) {
     CSceneHarness harness;
-    harness.Host().m_bSpeek = 0;
-    harness.Host().m_bGraphic = 1;
+    harness.Host().Options().Set(OPTION_SPEEK, FALSE);
+    harness.Host().Options().Set(OPTION_GRAPHIC, TRUE);
     ReadingScene scene(&harness.Host());
     scene.StartReader();
     int poem = 1;

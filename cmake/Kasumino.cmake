@@ -2,9 +2,16 @@
 set(KASUMINO_WARNINGS -Wall -Wextra)
 set(KASUMINO_CHARSET -finput-charset=UTF-8 -fexec-charset=CP932)
 
+if(KASUMINO_SANITIZE AND KASUMINO_TSAN)
+  message(FATAL_ERROR "KASUMINO_SANITIZE and KASUMINO_TSAN cannot be combined")
+endif()
 if(KASUMINO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(KASUMINO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # kasumino_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])

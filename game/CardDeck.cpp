@@ -1,6 +1,7 @@
 #include "game/CardDeck.h"
 
 #include "game/PlayRecord.h"
+#include "game/Scene.h"
 #include "platform/crt/Crt.h"
 
 CCardDeck::CCardDeck(CScene* owner, int sheetA, int sheetB, int sheetC, int width, int height)
@@ -90,4 +91,21 @@ void CCardDeck::RecordPlayResult(int mode, BOOL skip, int ms) {
     if (!name) return;
     CPlayRecord record{CString(name)};
     record.AddSample(ms);
+}
+
+CCardDeck::ReadingWait CCardDeck::WaitForReading(const std::function<bool()>& quit, int stepMs, int capMs) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (quit && quit()) return READING_QUIT;
+        if (IsPlaying()) return READING_PLAYS;
+        if (IsDone()) return READING_DONE;
+        const int state = m_nReaderState;
+        if (state != READER_STARTED && state != READER_RUNNING) return READING_NO_READER;
+        if (!IsPending()) return READING_ABORTED;
+        if (GetTickCount64() - start >= static_cast<ULONGLONG>(capMs)) return READING_SILENT;
+        if (m_pOwner)
+            m_pOwner->Wait(static_cast<unsigned>(stepMs));
+        else
+            Sleep(static_cast<DWORD>(stepMs));
+    }
 }

@@ -4,6 +4,9 @@
 // deck's own that reads poems aloud while it reveals the verse on a reading card.
 #pragma once
 
+#include <functional>
+
+#include "game/GameIds.h"
 #include "game/PoemReader.h"
 #include "platform/base/windef.h"
 #include "platform/text/CString.h"
@@ -16,7 +19,7 @@ struct ReadingCardImages;
 class CCardDeck : public CPoemReader {
 public:
     // The group of card regions.
-    static constexpr int kCardGroup = 512;
+    static constexpr int kCardGroup = GROUP_CARDS;
 
     CCardDeck(CScene* owner, int sheetA, int sheetB, int sheetC, int width, int height);
     virtual ~CCardDeck();
@@ -48,6 +51,26 @@ public:
     static int FanStep(int count, int width, int cardWidth);
     void ShowCardPopup(int poem, CString text, int imageId, int markerType, int timeoutMs, BOOL wrong);
 
+    // The ranking board at the end of a card game; the index the result was
+    // stored at, -1 when none.
+    int ShowRanking(BOOL won, int playerCount, int opponentCount, int gameId);
+
+    // How a wait for the reader ended.
+    enum ReadingWait {
+        READING_PLAYS,      // the requested reading's voice plays
+        READING_DONE,       // it was read to its end between two looks
+        READING_ABORTED,    // neither pending nor playing: aborted before its voice
+        READING_NO_READER,  // the reader is not running
+        READING_QUIT,       // the mode's quit flag was raised
+        READING_SILENT,     // nothing within the cap: the reading counts as silent
+    };
+    static constexpr int kReadingWaitCapMs = 10000;
+    // The modes' wait for a requested reading to start playing: steps of stepMs
+    // on the scene's clock (a program stop unwinds it as every wait does), until
+    // one of the ends above.
+    ReadingWait WaitForReading(const std::function<bool()>& quit, int stepMs = 50,
+                               int capMs = kReadingWaitCapMs);
+
     BOOL IsHaraiOn();
     void RecordPlayResult(int mode, BOOL skip, int ms);
 
@@ -74,6 +97,7 @@ protected:
 
 private:
     CGameHost* Host() const;
+    CDib* Sheet(int id) const;
 
     ReadingCardImages* m_pReadImages;
 };

@@ -14,22 +14,13 @@
 #include "game/RankingBoard.h"
 #include "game/Scene.h"
 #include "game/ScoreFile.h"
+#include "game/testing/ModeStub.h"
 #include "game/testing/SceneHarness.h"
 #include "platform/files/NativePath.h"
 
 namespace {
 
-// A mode scene as the modes are built: CScene first, the card deck second.
-class DeckScene : public CScene, public CCardDeck {
-public:
-    DeckScene(CGameHost* host, int sheetA, int sheetB, int sheetC, int w, int h)
-        : CScene(host), CCardDeck(this, sheetA, sheetB, sheetC, w, h) {}
-    ~DeckScene() override { StopReader(); }
-    void Run() override {
-        if (body) body();
-    }
-    std::function<void()> body;
-};
+using DeckScene = CModeStub;
 
 // The field games' deck and the 100 x 140 deck of the other modes.
 DeckScene* FieldDeck(CGameHost& host) { return new DeckScene(&host, 0, 204, 210, 50, 70); }
@@ -47,10 +38,10 @@ bool Shows(CSceneHarness& h, int x, int y, CDib* image, int sx, int sy, int w, i
     return true;
 }
 
-// The scene's own waits would move the virtual clock on under the reader, so
-// the scene waits for it in real time.
-void WaitDone(CCardDeck& deck) {
-    for (int i = 0; i < 20000 && !deck.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The scene waits on the virtual clock, which the reader's sleeps follow; 20
+// virtual seconds are far more than a reading takes.
+void WaitDone(DeckScene& deck) {
+    for (int i = 0; i < 400 && !deck.IsDone(); ++i) deck.Wait(50);
     ASSERT_TRUE(deck.IsDone());
 }
 
@@ -63,11 +54,11 @@ protected:
 TEST_F(DeckSceneTest, FieldCardsComeFromTheirCellsUprightTurnedOrTinted) {
     std::unique_ptr<DeckScene> deck(FieldDeck(host));
     deck->DrawFieldCard(1, 100, 100, TRUE);  // row 10, column 0
-    EXPECT_TRUE(Shows(h, 100, 100, GetSharedImage(204), 0, 700, 50, 70));
+    EXPECT_TRUE(Shows(h, 100, 100, h.Host().SharedImage(204), 0, 700, 50, 70));
     deck->DrawFieldCard(37, 200, 100, FALSE);  // row 3, column 6
-    EXPECT_TRUE(Shows(h, 200, 100, GetSharedImage(204), 300, 210, 50, 70));
+    EXPECT_TRUE(Shows(h, 200, 100, h.Host().SharedImage(204), 300, 210, 50, 70));
     deck->DrawFieldCardTinted(TRUE, 100, 300, 100, TRUE);  // row 19, column 9
-    EXPECT_TRUE(Shows(h, 300, 100, GetSharedImage(800), 450, 1330, 50, 70));
+    EXPECT_TRUE(Shows(h, 300, 100, h.Host().SharedImage(800), 450, 1330, 50, 70));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(100, 100, 50, 70));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(300, 100, 50, 70));
 
@@ -84,7 +75,7 @@ TEST_F(DeckSceneTest, FieldCardsComeFromTheirCellsUprightTurnedOrTinted) {
     std::unique_ptr<DeckScene> large(LargeDeck(host));
     host.FillColorRect(500, 300, 200, 200, RGB(1, 2, 3));
     large->DrawCard(12, 500, 300, 300, 0);
-    EXPECT_TRUE(Shows(h, 500, 300, GetSharedImage(224), 100, 140, 100, 140));
+    EXPECT_TRUE(Shows(h, 500, 300, h.Host().SharedImage(224), 100, 140, 100, 140));
     EXPECT_EQ(RGB(1, 2, 3), h.BackPixel(600, 300));
 }
 
@@ -121,9 +112,9 @@ TEST_F(DeckSceneTest, FlipAndFanEndWithTheFacesInTheBackBuffer) {
         deck->FanCards(poems, 20, 200, 300, 300);
     };
     ASSERT_TRUE(h.RunScene(*deck)) << h.Failure();
-    EXPECT_TRUE(Shows(h, 60, 50, GetSharedImage(224), 400, 560, 100, 140));
+    EXPECT_TRUE(Shows(h, 60, 50, h.Host().SharedImage(224), 400, 560, 100, 140));
     // Step 10, the first card 5 pixels in; the last one whole at 5 + 19 x 10.
-    EXPECT_TRUE(Shows(h, 200 + 195, 300, GetSharedImage(224), 900, 140, 100, 140));
+    EXPECT_TRUE(Shows(h, 200 + 195, 300, h.Host().SharedImage(224), 900, 140, 100, 140));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(200, 300, 300, 144));
 }
 
@@ -173,10 +164,10 @@ TEST_F(DeckSceneTest, APopupOnAFullSaveUnderStackLeavesTheOthersEntries) {
 
 TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
     std::unique_ptr<DeckScene> deck(LargeDeck(host));
-    host.m_bSpeek = 0;  // the drawing alone, whatever voice files lie beside the tests
+    host.Options().Set(OPTION_SPEEK, FALSE);  // the drawing alone, whatever voice files lie beside the tests
     CDib card;
     deck->DrawReadingCard(7, &card);
-    CDib* pictures = GetSharedImage(225);
+    CDib* pictures = h.Host().SharedImage(225);
     const int px = 900, py = 0;  // poem 7's cell
     bool doneUpper = false, doneLower = false, untouched = false;
     deck->body = [&] {
@@ -194,7 +185,7 @@ TEST_F(DeckSceneTest, TheReaderRevealsTheVerseOnTheReadingCard) {
         EXPECT_TRUE(Shows(h, 612, 300, &card, 12, 0, 100, 212));
 
         // Without the reveal option the screen is left alone.
-        host.m_bGraphic = 0;
+        host.Options().Set(OPTION_GRAPHIC, FALSE);
         host.FillColorRect(600, 300, 150, 212, RGB(5, 5, 5));
         deck->RequestReading(8, 8);
         WaitDone(*deck);
@@ -214,7 +205,7 @@ TEST_F(DeckSceneTest, TheOpeningPoemIsLaidOverTheRandomCardsPicture) {
     CDib card, plain(24, 150, 212, DIB_NO_KEY);
     deck->DrawReadingCard(-1, &card);
     ASSERT_TRUE(card.IsValid());
-    plain.DrawFrom(GetSharedImage(225), 0, 0, 150, 212, 600, 0, SRCCOPY);
+    plain.DrawFrom(h.Host().SharedImage(225), 0, 0, 150, 212, 600, 0, SRCCOPY);
     int same = 0, changed = 0, magenta = 0;
     for (int y = 0; y < 212; ++y)
         for (int x = 0; x < 150; ++x) {

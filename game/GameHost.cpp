@@ -4,18 +4,15 @@
 
 #include "game/AnswerBox.h"
 #include "game/Scene.h"
-#include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
+#include "res/AssetIds.h"
 #include "platform/ui/Wnd.h"
-#include "util/Registry.h"
 
 std::atomic<void*> g_hGameThread{nullptr};
 int g_nImageDepth = 8;
 
 namespace {
-
-const char kOptionsKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 
 const char* const kSoundFiles[CGameHost::kSoundCount] = {
     "Data\\Sound01.mp3", "Data\\Sound02.mp3", "Data\\Sound03.mp3", "Data\\Sound04.mp3",
@@ -24,10 +21,9 @@ const char* const kSoundFiles[CGameHost::kSoundCount] = {
     "Data\\Sound13.mp3", "Data\\Sound14.mp3", "Data\\Sound15.mp3", "Data\\Sound18.wav",
 };
 
-void ReadOption(CRegistry& reg, const char* name, std::atomic<BOOL>& option) {
-    BOOL value = option.load();
-    if (reg.ReadBool(CString(""), CString(name), &value)) option = value;
-}
+const int kBlinkMs = 500;
+const int kOldHandCursor = 250;
+const int kOldestHandCursor = 249;
 
 bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
@@ -47,11 +43,7 @@ CGameHost::CGameHost() : m_alive(std::make_shared<std::atomic<bool>>(true)) {
     }
     m_pOwnAnswerBox = std::make_unique<CUnshownAnswerBox>();
     m_pAnswerBox = m_pOwnAnswerBox.get();
-    CRegistry reg{CString(kOptionsKey)};
-    ReadOption(reg, "bSpeek", m_bSpeek);
-    ReadOption(reg, "bGraphic", m_bGraphic);
-    ReadOption(reg, "bMusic", m_bMusic);
-    ReadOption(reg, "bHarai", m_bHarai);
+    m_options.Load();
 }
 
 CGameHost::~CGameHost() {
@@ -81,15 +73,15 @@ UINT CGameHost::Init(CWnd* view, int width, int height) {
     crt::srand(static_cast<unsigned>(crt::time(nullptr)));
     m_pView = view;
     InitResources(width, height);
-    if (!m_pView || !m_pView->GetSafeHwnd()) return 0;
-    return static_cast<UINT>(ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500));
+    return static_cast<UINT>(SetViewTimer(IDT_BLINK, kBlinkMs));
 }
 
 void CGameHost::InitResources(int width, int height) {
     m_nWidth = width;
     m_nHeight = height;
     HINSTANCE inst = AfxGetResourceHandle();
-    for (int id : {139, 250, 249}) {
+    // The program's hand cursor, else the two older ones that may stand in for it.
+    for (int id : {IDC_HAND_CURSOR, kOldHandCursor, kOldestHandCursor}) {
         m_hHandCursor = LoadCursor(inst, MAKEINTRESOURCE(id));
         if (m_hHandCursor) break;
     }
@@ -106,7 +98,7 @@ void CGameHost::InitResources(int width, int height) {
     m_font12.CreatePointFont(MulDiv(120, 96, dpi), "ＭＳ 明朝");
     m_font9.CreatePointFont(MulDiv(90, 96, dpi), "ＭＳ 明朝");
 
-    CDib sheet(inst, 158, DIB_NO_KEY);
+    CDib sheet(inst, IDB_MARKERS, DIB_NO_KEY);
     for (int i = 0; i < 4; ++i) {
         m_dibMarker[i].CreateBlank(g_nImageDepth, 32, 32, DIB_NO_KEY);
         if (sheet.IsValid()) m_dibMarker[i].DrawFrom(&sheet, 0, 0, 32, 32, 32 * i, 0);
@@ -120,10 +112,13 @@ void CGameHost::InitResources(int width, int height) {
     SetPalette(DefaultPalette);
     for (auto& m : m_anMarkerRegion) m = -1;
 
+    m_sharedImages.Load();
     delete m_pScene;
-    m_pScene = new CTitleScene(this);
+    m_pScene = m_topScene ? m_topScene(this) : nullptr;
     m_bActive = 1;
 }
+
+void CGameHost::SetTopScene(SceneFactory factory) { m_topScene = std::move(factory); }
 
 void CGameHost::StartGameThread() {
     std::lock_guard<std::mutex> lock(m_threadMutex);
@@ -151,7 +146,7 @@ void CGameHost::GameThreadProc(CGameHost* host) {
     } catch (...) {
         // Stopped, not closed: the reader or voice thread may still be playing
         // one of them, and the host stays usable.
-        host->StopSound(0);
+        host->StopSound(SOUND_ALL);
     }
     host->m_bThreadRunning = false;
     g_hGameThread = nullptr;
@@ -159,9 +154,10 @@ void CGameHost::GameThreadProc(CGameHost* host) {
 
 void CGameHost::Stop() {
     if (m_pScene) m_pScene->OnStop();
+    m_sharedImages.Release();
     m_bActive = 0;
     FreeSavedUnder();
-    if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+    KillViewTimer(IDT_BLINK);
 }
 
 void CGameHost::Shutdown() {
@@ -169,8 +165,8 @@ void CGameHost::Shutdown() {
     m_bActive = 0;
     if (m_bThreadRunning) crt::RequestStop();
     EndGameThread();
+    // No pause for the sounds to fade: the threads that played them are joined.
     for (auto& s : m_sound) s.Close();
-    ::Sleep(1000);
     if (m_pScene) m_pScene->Finish();
     delete m_pScene;
     m_pScene = nullptr;
@@ -236,12 +232,28 @@ void CGameHost::OnWindowMessage(UINT message, WPARAM, LPARAM) {
     if (message == WM_ANSWER_CHANGED) m_pScene->OnAppMessage();
 }
 
+void CGameHost::SetMainWindow(CWnd* main) { m_pMainWnd = main; }
+
+void CGameHost::RepaintMainWindow() {
+    CWnd* main = m_pMainWnd;
+    if (!main || !main->GetSafeHwnd()) return;
+    ui::Invoke([main] {
+        main->Invalidate(FALSE);
+        main->UpdateWindow();
+    });
+}
+
+void CGameHost::SetHelpPage(int chapter, int page) {
+    m_nHelpChapter = chapter;
+    m_nHelpPage = page;
+}
+
 void CGameHost::Repaint() {
     if (m_bActive && g_hGameThread.load()) FlushScreen();
 }
 
 void CGameHost::SetMusic(BOOL on) {
-    m_bMusic = on;
+    m_options.Set(OPTION_MUSIC, on);
     OnMusicChanged(on);
 }
 
@@ -250,8 +262,23 @@ int CGameHost::OnSoundNotify(int, int) { return 0; }
 // ---------------------------------------------------------------------------
 // Sounds
 
+void CGameHost::NoteSound(const SoundNote& note) {
+    std::function<void(const SoundNote&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        observer = m_soundObserver;
+    }
+    if (observer) observer(note);
+}
+
+void CGameHost::LoadVoice(CSound* voice, const CString& name) {
+    NoteSound(SoundNote{SoundNote::VOICE_LOADED, 0, 0, name});
+    voice->Load(nullptr, name, 0);
+}
+
 void CGameHost::PlaySound(int n, int mode) {
     if (n < 1 || n > kSoundCount) return;
+    NoteSound(SoundNote{SoundNote::PLAYED, n, mode, CString()});
     m_bKeepWaiting = 1;
     CSound& s = m_sound[n - 1];
     s.Stop();
@@ -259,6 +286,7 @@ void CGameHost::PlaySound(int n, int mode) {
 }
 
 void CGameHost::StopSound(int n) {
+    if (n >= 0 && n <= kSoundCount) NoteSound(SoundNote{SoundNote::STOPPED, n, 0, CString()});
     if (n == 0) {
         for (auto& s : m_sound) s.Stop();
     } else if (n >= 1 && n <= kSoundCount) {
@@ -302,20 +330,20 @@ void CGameHost::RemoveHitRegionsByCode(int code) {
 void CGameHost::RemoveHitRegionsByGroup(int group) {
     std::lock_guard<std::mutex> lock(m_regionMutex);
     for (auto& r : m_aRegion)
-        if (r.group != 0 && (group == 256 || r.group == group)) FreeRegion(r);
+        if (r.group != 0 && (group == GROUP_EVERY || r.group == group)) FreeRegion(r);
 }
 
 void CGameHost::EnableHitRegions(int group, BOOL enabled) {
     std::lock_guard<std::mutex> lock(m_regionMutex);
     for (auto& r : m_aRegion)
-        if (r.group != 0 && (group == 256 || r.group == group)) r.enabled = enabled;
+        if (r.group != 0 && (group == GROUP_EVERY || r.group == group)) r.enabled = enabled;
 }
 
 void CGameHost::ReleaseHitRegion(int code) {
     if (code != 0)
         RemoveHitRegionsByCode(code);
     else
-        RemoveHitRegionsByGroup(512);
+        RemoveHitRegionsByGroup(GROUP_CARDS);
 }
 
 void CGameHost::ClearHitRegions() {
@@ -340,7 +368,7 @@ int CGameHost::HitTest(int x, int y) {
             break;
         }
     }
-    if (hit) PlaySound(8, 0);
+    if (hit) PlaySound(SOUND_CLICK, PLAY_ONCE);
     return -1;
 }
 
@@ -433,6 +461,83 @@ void CGameHost::SetCursorPosSource(std::function<BOOL(POINT*)> source) {
 void CGameHost::SetWaitSliceHook(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(m_seamMutex);
     m_sliceHook = std::move(hook);
+}
+
+void CGameHost::SetSoundObserver(std::function<void(const SoundNote&)> observer) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_soundObserver = std::move(observer);
+}
+
+void CGameHost::SetTimerSource(std::function<void(UINT, UINT)> set, std::function<void(UINT)> kill) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_setTimer = std::move(set);
+    m_killTimer = std::move(kill);
+}
+
+void CGameHost::SetModalSeam(std::function<BOOL(const ModalRequest&, int*)> seam) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_modalSeam = std::move(seam);
+}
+
+void CGameHost::SetMessageBoxOpener(std::function<int(int, const CString&, int, int)> opener) {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    m_messageBoxOpener = std::move(opener);
+}
+
+// ---------------------------------------------------------------------------
+// View timers and modal windows
+
+BOOL CGameHost::SetViewTimer(UINT id, UINT ms) {
+    std::function<void(UINT, UINT)> set;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        set = m_setTimer;
+    }
+    if (set) {
+        set(id, ms);
+        return TRUE;
+    }
+    if (!m_pView || !m_pView->GetSafeHwnd()) return FALSE;
+    return ui::SetTimer(m_pView->GetSafeHwnd(), id, ms) != 0;
+}
+
+void CGameHost::KillViewTimer(UINT id) {
+    std::function<void(UINT)> kill;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        kill = m_killTimer;
+    }
+    if (kill) return kill(id);
+    if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), id);
+}
+
+void CGameHost::CaptureViewMouse(BOOL capture) {
+    if (!m_pView || !m_pView->GetSafeHwnd()) return;
+    if (capture)
+        m_pView->SetCapture();
+    else if (::GetCapture() == m_pView->GetSafeHwnd())
+        ::ReleaseCapture();
+}
+
+int CGameHost::RunModal(const ModalRequest& request, const std::function<int()>& open) {
+    std::function<BOOL(const ModalRequest&, int*)> seam;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        seam = m_modalSeam;
+    }
+    int result = IDCANCEL;
+    if (seam && seam(request, &result)) return result;
+    return open ? open() : IDCANCEL;
+}
+
+int CGameHost::ShowMessageBox(int icon, const CString& text, int x, int y) {
+    std::function<int(int, const CString&, int, int)> opener;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        opener = m_messageBoxOpener;
+    }
+    return RunModal(ModalRequest{"MessageBox", icon, text, x, y},
+                    [&] { return opener ? opener(icon, text, x, y) : IDOK; });
 }
 
 void CGameHost::ChooseCursorAt(BOOL over, POINT p) {

@@ -10,23 +10,19 @@
 #include <mutex>
 #include <thread>
 
+#include "game/SharedImages.h"
 #include "image/Dib.h"
 #include "platform/gdi/AfxGdi.h"
 #include "platform/text/CString.h"
 #include "platform/ui/Messages.h"
 #include "sound/Sound.h"
 
+#include "game/GameIds.h"
+#include "game/GameOptions.h"
+
 class CWnd;
 class CScene;
 class IAnswerBox;
-
-#define IDT_BLINK 1
-#define ID_NAVI_SHOWN 1200
-#define ID_NAVI_RESET 1300
-#define ID_NAVI_TAKEN 1400
-#ifndef WM_ANSWER_CHANGED
-#define WM_ANSWER_CHANGED (WM_APP + 100)
-#endif
 
 // One entry of the hit-region table. group 0 marks a free entry.
 struct HitRegion {
@@ -44,6 +40,23 @@ struct CSceneStop {};
 // screens waits for it.
 extern std::atomic<void*> g_hGameThread;
 
+// What the host tells a sound observer: a slot played or stopped, or a voice
+// file loaded by a reader.
+struct SoundNote {
+    enum Kind { PLAYED, STOPPED, VOICE_LOADED } kind;
+    int slot;  // 0 with STOPPED: every slot
+    int mode;
+    CString name;
+};
+
+// A modal window a scene opens on the game thread, as a modal seam sees it.
+struct ModalRequest {
+    const char* kind;  // "MessageBox", or the dialog's own name
+    int icon;          // the message box's kind: 0 wrong, else right
+    CString text;
+    int x, y;
+};
+
 // The 16 colours scenes address by index for shapes and small text.
 extern const COLORREF DefaultPalette[16];
 
@@ -56,6 +69,8 @@ public:
     static constexpr int kSavedUnderMax = 5;
     static constexpr int kSoundCount = 16;
 
+    using SceneFactory = std::function<CScene*(CGameHost*)>;
+
     CGameHost();
     virtual ~CGameHost();
     CGameHost(const CGameHost&) = delete;
@@ -64,7 +79,9 @@ public:
     virtual int PollInput(int mask, int elapsedMs);
     virtual void OnMusicChanged(BOOL on);
 
-    // Life cycle (UI thread).
+    // Life cycle (UI thread). The top scene is made by InitResources from the
+    // factory given before; without one the host runs no scene.
+    void SetTopScene(SceneFactory factory);
     UINT Init(CWnd* view, int width, int height);
     void InitResources(int width, int height);
     void StartGameThread();
@@ -87,7 +104,8 @@ public:
     void SetMusic(BOOL on);
     int OnSoundNotify(int id, int param);
 
-    // Sounds (any thread).
+    // Sounds (any thread). A reader loads its voices through LoadVoice.
+    void LoadVoice(CSound* voice, const CString& name);
     void PlaySound(int n, int mode);
     void StopSound(int n);
     void PlaySoundAndWait(int n);
@@ -157,28 +175,62 @@ public:
     void SlidePanelOut();
     void CurtainReveal();
 
+    // Timers on the view (IDT_BLINK and the scenes' own); each tick reaches OnTimer.
+    BOOL SetViewTimer(UINT id, UINT ms);
+    void KillViewTimer(UINT id);
+    // The view takes the mouse (a drag that leaves it goes on), or gives it back.
+    void CaptureViewMouse(BOOL capture);
+
+    // Modal windows opened from the game thread. The message box's window is the
+    // application's (SetMessageBoxOpener); without one it answers IDOK. A modal
+    // seam may answer any request instead of the window (tests).
+    int ShowMessageBox(int icon, const CString& text, int x, int y);
+    int RunModal(const ModalRequest& request, const std::function<int()>& open);
+    void SetMessageBoxOpener(std::function<int(int, const CString&, int, int)> opener);
+
     // Navigator notices, posted to the main window.
     void NavigatorResetAll();
     void NavigatorMarkTaken(int poem);
 
-    // The ranking board after a card game (its own file).
-    void ShowRankingBoard(BOOL won, int playerCount, int opponentCount, int gameId);
+    // The caption band's options (voice, reveal, music, harai-te).
+    CGameOptions& Options() { return m_options; }
+
+    // The view: its size, and the main window it lies in, which the host posts
+    // the navigator's commands to and can ask to repaint itself (UI thread).
+    int ViewWidth() const { return m_nWidth; }
+    int ViewHeight() const { return m_nHeight; }
+    void SetMainWindow(CWnd* main);
+    CWnd* MainWindow() const { return m_pMainWnd; }
+    void RepaintMainWindow();
+    // A pixel of the back buffer, as the scene last drew it.
+    COLORREF BackBufferPixel(int x, int y) { return m_dibBackBuffer.GetPixel(x, y); }
+    // The guidebook's page for the help button: the running scene's chapter.
+    void SetHelpPage(int chapter, int page);
+    int HelpChapter() const { return m_nHelpChapter.load(); }
+    int HelpPage() const { return m_nHelpPage.load(); }
+    // The sliding panel is shown; ForgetPanel drops that after a full redraw.
+    BOOL IsPanelShown() const { return m_bPanelShown.load(); }
+    void ForgetPanel() { m_bPanelShown = 0; }
+
+    // The images every scene shares (loaded with the resources).
+    CDib* SharedImage(int id) { return m_sharedImages.Get(id); }
 
     // Seams. The pointer position in the view's client coordinates (FALSE when the
     // pointer is not over the view); by default the system's pointer. The slice
     // hook runs on the waiting thread before every sleep slice of a wait.
     void SetCursorPosSource(std::function<BOOL(POINT*)> source);
     void SetWaitSliceHook(std::function<void()> hook);
+    // Sees every PlaySound, StopSound and LoadVoice, on the calling thread.
+    void SetSoundObserver(std::function<void(const SoundNote&)> observer);
+    // Replaces the view's system timers: set(id, ms) and kill(id).
+    void SetTimerSource(std::function<void(UINT, UINT)> set, std::function<void(UINT)> kill);
+    // Answers modal requests: TRUE with *result set, FALSE to open the window.
+    void SetModalSeam(std::function<BOOL(const ModalRequest&, int*)> seam);
     // How many input waits have started.
     int InputWaitCount() const { return m_nInputWaits.load(); }
 
     CWnd* m_pView = nullptr;
-    CWnd* m_pMainWnd = nullptr;
     std::atomic<BOOL> m_bActive{0};
-    std::atomic<BOOL> m_bSpeek{1};
-    std::atomic<BOOL> m_bGraphic{1};
-    std::atomic<BOOL> m_bMusic{1};
-    std::atomic<BOOL> m_bHarai{1};
     std::atomic<BOOL> m_bWaitingInput{0};
     std::atomic<BOOL> m_bKeepWaiting{0};
     HCURSOR m_hHandCursor = nullptr;
@@ -194,9 +246,6 @@ public:
     COLORREF m_crPalette[16] = {};
     std::atomic<int> m_anMarkerRegion[4];
     std::atomic<BOOL> m_bBlinkOn{0};
-    std::atomic<int> m_nHelpChapter{0};
-    std::atomic<int> m_nHelpPage{0};
-    std::atomic<BOOL> m_bPanelShown{0};
     CSound m_sound[kSoundCount];
 
 private:
@@ -214,6 +263,7 @@ private:
     BOOL ViewVisible();
     void DrawShapeInto(CDC* dc, int x1, int y1, int x2, int y2, int colourIndex, int type);
     void DrawTextLine(CFont* font, int x, int y, const CString& text, int colourIndex);
+    void NoteSound(const SoundNote& note);
     void DrawTextIn(const RECT* rect, const CString& text, COLORREF colour, CFont* font, UINT format);
     void TileInto(CDib* target, int x, int y, int w, int h, int phaseX, int phaseY);
     void UnshowMarker(int index);
@@ -226,6 +276,13 @@ private:
 
     int m_nWidth = 0;
     int m_nHeight = 0;
+    CWnd* m_pMainWnd = nullptr;
+    CGameOptions m_options;
+    std::atomic<int> m_nHelpChapter{0};
+    std::atomic<int> m_nHelpPage{0};
+    std::atomic<BOOL> m_bPanelShown{0};
+    SceneFactory m_topScene;
+    CSharedImages m_sharedImages;
     std::mutex m_regionMutex;
     HitRegion m_aRegion[kRegionCount];
     LastHit m_last{};
@@ -244,6 +301,11 @@ private:
     std::mutex m_seamMutex;
     std::function<BOOL(POINT*)> m_cursorPos;
     std::function<void()> m_sliceHook;
+    std::function<void(const SoundNote&)> m_soundObserver;
+    std::function<void(UINT, UINT)> m_setTimer;
+    std::function<void(UINT)> m_killTimer;
+    std::function<BOOL(const ModalRequest&, int*)> m_modalSeam;
+    std::function<int(int, const CString&, int, int)> m_messageBoxOpener;
     std::atomic<int> m_nInputWaits{0};
     // Posted work checks this before it touches the host.
     std::shared_ptr<std::atomic<bool>> m_alive;

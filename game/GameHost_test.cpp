@@ -35,21 +35,17 @@ public:
     int m_appMessages = 0;
 };
 
-TEST(GameHostOptionsTest, MissingKeyGivesAllOptionsOnAndStoredValuesAreRead) {
+TEST(GameHostOptionsTest, TheHostReadsItsOptionsWhenMade) {
     TestConfigHome home;
     {
         CGameHost host;
-        EXPECT_TRUE(host.m_bSpeek && host.m_bGraphic && host.m_bMusic && host.m_bHarai);
+        EXPECT_TRUE(host.Options().Get(OPTION_MUSIC));
         EXPECT_FALSE(host.m_bActive);
     }
     CRegistry reg(CString("HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino"));
     ASSERT_TRUE(reg.WriteBool(CString(""), CString("bMusic"), FALSE));
-    ASSERT_TRUE(reg.WriteBool(CString(""), CString("bHarai"), FALSE));
     CGameHost host;
-    EXPECT_TRUE(host.m_bSpeek);
-    EXPECT_TRUE(host.m_bGraphic);
-    EXPECT_FALSE(host.m_bMusic);
-    EXPECT_FALSE(host.m_bHarai);
+    EXPECT_FALSE(host.Options().Get(OPTION_MUSIC));
 }
 
 TEST(GameHostOptionsTest, EventsBeforeInitReachNothing) {
@@ -136,15 +132,23 @@ TEST_F(GameHostTest, RightButtonChoosesLikeTheLeftAndTheSceneSeesReleasesAfterTh
 
 TEST_F(GameHostTest, KeysAndTimerTicksReachTheRunningSceneWhileItPolls) {
     int got = 0;
+    // The blink timer ticks by itself on the virtual clock, every 500 ms.
+    auto scripted = [](const std::vector<UINT>& ticks) {
+        std::vector<UINT> own;
+        for (UINT id : ticks)
+            if (id != IDT_BLINK) own.push_back(id);
+        return own;
+    };
     ScriptedScene scene(&host, [&](ScriptedScene& s) {
-        s.m_poll = [&s](int, int) { return s.m_keys.size() == 1 && s.m_timers.size() == 2 ? 9 : 0; };
+        s.m_poll = [&](int, int) { return s.m_keys.size() == 1 && scripted(s.m_timers).size() == 2 ? 9 : 0; };
         got = s.WaitInput(0, 0);
     });
-    h.AtWait(1, h.Key(VK_RETURN)).AtTime(1000, h.Tick(600)).AtTime(1500, h.Tick(IDT_BLINK));
+    h.AtWait(1, h.Key(VK_RETURN)).AtTime(1000, h.Tick(600)).AtTime(1500, h.Tick(601));
     ASSERT_TRUE(h.RunScene(scene)) << h.Failure();
     EXPECT_EQ(9, got);
     EXPECT_EQ((std::vector<UINT>{VK_RETURN}), scene.m_keys);
-    EXPECT_EQ((std::vector<UINT>{600, IDT_BLINK}), scene.m_timers);
+    EXPECT_EQ((std::vector<UINT>{600, 601}), scripted(scene.m_timers));
+    EXPECT_EQ(3u, scene.m_timers.size() - 2);
     EXPECT_GE(h.Elapsed(), 1500u);
 }
 
@@ -264,13 +268,36 @@ TEST_F(GameHostTest, AnExceptionLeavingRunEndsTheThreadAndKeepsTheHost) {
     ScriptedScene failing(&host, [](ScriptedScene&) { throw std::runtime_error("scene"); });
     host.m_pScene = &failing;
     host.StartGameThread();
-    ASSERT_TRUE(ui::ProcessEventsUntil([] { return g_hGameThread.load() == nullptr; }, 5000));
+    // A bound for a hang only: the sanitizers slow the unwinding a lot.
+    ASSERT_TRUE(ui::ProcessEventsUntil([] { return g_hGameThread.load() == nullptr; }, 30000));
     host.EndGameThread();
     host.m_pScene = title;
     EXPECT_TRUE(host.m_bActive);
     // The slots were stopped, not closed: they still take a play.
     host.PlaySound(1, 1);
     host.StopSound(0);
+}
+
+// The application, not the host, decides what the top scene is.
+TEST_F(GameHostTest, TheTopSceneComesFromTheFactoryGiven) {
+    CGameHost bare;
+    bare.InitResources(980, 600);
+    EXPECT_EQ(nullptr, bare.m_pScene);
+    bare.StartGameThread();
+    bare.EndGameThread();
+
+    CGameHost made;
+    CGameHost* askedBy = nullptr;
+    made.SetTopScene([&](CGameHost* host) {
+        askedBy = host;
+        return new ScriptedScene(host, [](ScriptedScene&) {});
+    });
+    made.InitResources(980, 600);
+    EXPECT_EQ(&made, askedBy);
+    ASSERT_NE(nullptr, dynamic_cast<ScriptedScene*>(made.m_pScene));
+    EXPECT_EQ(&made, made.m_pScene->GetHost());
+    // The shared images come with the resources, whatever the top scene.
+    EXPECT_TRUE(made.SharedImage(SHARED_FIELD_CARDS)->IsValid());
 }
 
 TEST(SceneWithoutHostTest, ForwardersDoNothingAndWaitSleeps) {
@@ -300,7 +327,7 @@ public:
 TEST_F(GameHostTest, NavigatorNoticesArePostedToTheMainWindow) {
     CommandSink main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    host.m_pMainWnd = &main;
+    host.SetMainWindow(&main);
     CScene scene(&host);
     scene.NavigatorResetAll();
     scene.NavigatorMarkTaken(37);
@@ -309,7 +336,7 @@ TEST_F(GameHostTest, NavigatorNoticesArePostedToTheMainWindow) {
     EXPECT_EQ(LPARAM(0), main.got[0].second);
     EXPECT_EQ(WPARAM(ID_NAVI_TAKEN), main.got[1].first);
     EXPECT_EQ(LPARAM(37), main.got[1].second);
-    host.m_pMainWnd = nullptr;
+    host.SetMainWindow(nullptr);
     main.DestroyWindow();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/Wnd.h"
+#include "res/AssetIds.h"
 
 const COLORREF DefaultPalette[16] = {
     RGB(0, 0, 0),       RGB(128, 0, 255),  RGB(240, 0, 0),   RGB(240, 192, 0),
@@ -170,7 +171,7 @@ void CGameHost::DrawShapeOnScreen(int x1, int y1, int x2, int y2, int colourInde
 
 void CGameHost::DrawResourceBitmap(int id, int x, int y, int w, int h, int srcX, int srcY) {
     CDib picture;
-    if (id == 299)
+    if (id == IDR_IMG_RIGHT_PANEL)
         LoadImgResource(picture, id);
     else
         picture.LoadBitmap(AfxGetResourceHandle(), static_cast<UINT>(id), DIB_NO_KEY);

@@ -2,10 +2,11 @@
 #include "game/GameHost.h"
 #include "image/ImageCache.h"
 #include "platform/ui/Wnd.h"
+#include "res/AssetIds.h"
 
 namespace {
 
-const int kMarkerCode[4] = {0x8000, 0x4000, 0x2000, 0x1000};
+const int kMarkerCode[4] = {MARKER_RED_A, MARKER_RED_B, MARKER_BLUE_A, MARKER_BLUE_B};
 
 int MarkerIndex(int type) {
     if (type >= 0 && type < 4) return type;
@@ -14,7 +15,8 @@ int MarkerIndex(int type) {
     return -1;
 }
 
-constexpr int kPanelId = 297;
+constexpr UINT kBlinkMs = 500;
+constexpr int kPanelId = IDR_IMG_SLIDE_PANEL;
 constexpr int kPanelX = 810;
 constexpr int kPanelY = 201;
 constexpr int kPanelW = 158;
@@ -32,11 +34,11 @@ void CGameHost::ShowMarker(int x, int y, int type) {
     if (m_anMarkerRegion[i] >= 0) UnshowMarker(i);
     DrawDibOnScreen(&m_dibMarker[i], x, y, 32, 32, 0, 0);
     m_ptMarker[i] = POINT{x, y};
-    m_anMarkerRegion[i] = AddHitRegion(x, y, 32, 32, kMarkerCode[i], kMarkerCode[i] | 0x800);
+    m_anMarkerRegion[i] = AddHitRegion(x, y, 32, 32, kMarkerCode[i], kMarkerCode[i] | MARKER_GROUP_BIT);
     // A full table leaves the marker drawn but not choosable; it still blinks.
     if (m_anMarkerRegion[i] < 0) m_anMarkerRegion[i] = CGameHost::kRegionCount;
     m_bBlinkOn = 1;
-    if (m_pView && m_pView->GetSafeHwnd()) ui::SetTimer(m_pView->GetSafeHwnd(), IDT_BLINK, 500);
+    SetViewTimer(IDT_BLINK, kBlinkMs);
 }
 
 void CGameHost::UnshowMarker(int i) {
@@ -51,7 +53,7 @@ void CGameHost::HideMarker(int type) {
     for (int i = 0; i < 4; ++i) {
         if (m_anMarkerRegion[i] < 0) continue;
         if (type != i && (type & kMarkerCode[i]) == 0) continue;
-        if (m_pView && m_pView->GetSafeHwnd()) ui::KillTimer(m_pView->GetSafeHwnd(), IDT_BLINK);
+        KillViewTimer(IDT_BLINK);
         UnshowMarker(i);
     }
 }
@@ -96,12 +98,12 @@ void CGameHost::SlidePanelOut() {
 }
 
 void CGameHost::CurtainReveal() {
-    LoadBackground(171);
+    LoadBackground(IDB_CURTAIN_TILE);
     const int w = m_dibSecondScreen.GetWidth(), h = m_dibSecondScreen.GetHeight();
     for (int i = 0, j = h - 1; i <= h; i += 2, j -= 2) {
         if (i < h) DrawDibOnScreen(&m_dibSecondScreen, 0, i, w, 1, 0, i);
         if (j >= 0) DrawDibOnScreen(&m_dibSecondScreen, 0, j, w, 1, 0, j);
         Wait(5);
     }
-    StopSound(0);
+    StopSound(SOUND_ALL);
 }

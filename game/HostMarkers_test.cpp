@@ -84,12 +84,12 @@ TEST_F(HostMarkersTest, PanelSlidesOnceEachWay) {
     CDib content(24, 150, 200, DIB_NO_KEY);
     content.FillSolidRect(0, 0, 150, 200, RGB(0, 0, 250));
     host.SlidePanelOut();  // not shown: nothing
-    EXPECT_FALSE(host.m_bPanelShown);
+    EXPECT_FALSE(host.IsPanelShown());
 
     DWORD t0 = GetTickCount();
     host.SlidePanelIn(&content, 4, 7);
     EXPECT_EQ(210u, GetTickCount() - t0);  // 21 frames of 10 ms
-    EXPECT_TRUE(host.m_bPanelShown);
+    EXPECT_TRUE(host.IsPanelShown());
     // The face is black, with the content at (4, 7) in it, in both surfaces.
     EXPECT_EQ(RGB(0, 0, 0), h.BackPixel(811, 202));
     COLORREF inside = h.BackPixel(820, 220);  // through the panel's 16 bits
@@ -103,14 +103,16 @@ TEST_F(HostMarkersTest, PanelSlidesOnceEachWay) {
 
     host.SlidePanelOut();
     EXPECT_EQ(t0 + 190, GetTickCount());  // 19 frames
-    EXPECT_FALSE(host.m_bPanelShown);
+    EXPECT_FALSE(host.IsPanelShown());
     CDib panel;
     ASSERT_TRUE(LoadImgResource(panel, 297));
     EXPECT_EQ(panel.GetPixel(165 + 40, 100), h.BackPixel(850, 301));
     EXPECT_TRUE(h.ViewMatchesBackBuffer(810, 201, 158, 225));
 
     CScene scene(&host);
-    host.m_bPanelShown = 1;
+    CDib other(24, 158, 225, DIB_NO_KEY);
+    scene.SlidePanelIn(&other, 0, 0);
+    ASSERT_TRUE(scene.IsPanelShown());
     scene.ForgetPanel();
     EXPECT_FALSE(scene.IsPanelShown());
 }

@@ -5,8 +5,6 @@
 #include "game/Scene.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Wnd.h"
 #include "res/AssetIds.h"
 
 namespace {
@@ -329,20 +327,13 @@ void CListPanel::KillTimers() {
 }
 
 void CListPanel::SetViewTimer(UINT id) {
-    CGameHost* host = m_pOwner ? m_pOwner->GetHost() : nullptr;
-    if (host && host->m_pView && host->m_pView->GetSafeHwnd()) ui::SetTimer(host->m_pView->GetSafeHwnd(), id, kRepeatMs);
+    if (m_pOwner) m_pOwner->SetTimer(id, kRepeatMs);
 }
 
 void CListPanel::KillViewTimer(UINT id) {
-    CGameHost* host = m_pOwner ? m_pOwner->GetHost() : nullptr;
-    if (host && host->m_pView && host->m_pView->GetSafeHwnd()) ui::KillTimer(host->m_pView->GetSafeHwnd(), id);
+    if (m_pOwner) m_pOwner->KillTimer(id);
 }
 
 void CListPanel::CaptureMouse(BOOL capture) {
-    CGameHost* host = m_pOwner ? m_pOwner->GetHost() : nullptr;
-    if (!host || !host->m_pView || !host->m_pView->GetSafeHwnd()) return;
-    if (capture)
-        host->m_pView->SetCapture();
-    else
-        ::ReleaseCapture();
+    if (m_pOwner) m_pOwner->CaptureViewMouse(capture);
 }

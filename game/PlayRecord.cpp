@@ -1,5 +1,6 @@
 #include "game/PlayRecord.h"
 
+#include "game/GameIds.h"
 #include "util/Binary.h"
 #include "util/Registry.h"
 
@@ -7,9 +8,9 @@ const char kPlayRecordKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Network";
 
 const char* PlayRecordValueName(int mode) {
     switch (mode) {
-    case 0: return "GenpeiGassen2";
-    case 1: return "TirasiTori2";
-    case 2: return "KyougiKaruta2";
+    case RECORD_GENPEI_GASSEN: return "GenpeiGassen2";
+    case RECORD_TIRASI_TORI: return "TirasiTori2";
+    case RECORD_KYOUGI_KARUTA: return "KyougiKaruta2";
     default: return nullptr;
     }
 }

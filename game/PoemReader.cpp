@@ -78,7 +78,8 @@ void CPoemReader::StartReader() {
     m_bNoTurn = 0;
     m_nReaderState = READER_STARTED;
     try {
-        m_readerThread = std::thread(ReaderThreadProc, this);
+        // Under virtual time the scene's clock waits for the reader's turns.
+        m_readerThread = crt::StartThread([this] { ReaderThreadProc(this); });
     } catch (...) {
         m_nReaderState = READER_STOPPED;
         return;
@@ -130,7 +131,14 @@ void CPoemReader::RequestReading(int upper, int lower) {
 }
 
 void CPoemReader::AbortReading(BOOL wait) {
-    m_bAbort = 1;
+    {
+        // A request the reader has not taken yet goes with the abort: taken
+        // before, the flag ends its reading; after, there is nothing to take.
+        std::lock_guard<std::mutex> request(m_csRequest);
+        m_nUpperRequest = 0;
+        m_nLowerRequest = 0;
+        m_bAbort = 1;
+    }
     if (wait) {
         // Only a running reader clears the flag; without one there is nothing to
         // wait for.
@@ -186,10 +194,7 @@ void CPoemReader::ReaderThreadProc(CPoemReader* reader) {
             }
             if (upper != 0 || lower != 0) reader->ReadPoem(upper, lower);
             reader->m_bAbort = 0;
-            for (int waited = 0; waited < kPollMs; waited += 10) {
-                if (reader->m_nReaderState != READER_RUNNING || crt::IsStopRequested()) break;
-                Sleep(10);
-            }
+            crt::Doze(kPollMs, [reader] { return reader->m_nReaderState != READER_RUNNING || crt::IsStopRequested(); });
         }
     } catch (...) {
         // A failed reading ends the reader; the scene sees it stopped.
@@ -211,8 +216,8 @@ bool CPoemReader::ReaderSleep(int ms) {
         if (ReaderStopping()) return false;
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= total) return true;
-        DWORD left = total - elapsed;
-        Sleep(left < 10 ? left : 10);
+        // Ends early once the reading is to stop (within 10 ms on the real clock).
+        crt::Doze(total - elapsed, [this] { return ReaderStopping(); });
     }
 }
 
@@ -270,6 +275,7 @@ void CPoemReader::ReadPoem(int upper, int lower) {
                 }
             }
             if (g_bReadGraphic) ReaderDrawFace();
+            if (ReaderStopping()) return EndAborted(&voice);
             ReaderLoadVoice(&voice, UpperVoiceName(upper));
             m_bPlaying = 1;
             m_bPending = 0;
@@ -295,6 +301,7 @@ void CPoemReader::ReadPoem(int upper, int lower) {
         }
 
         ReaderPrepareCard(lower > 0 ? lower : -1, TRUE);
+        if (ReaderStopping()) return EndAborted(&voice);
         ReaderLoadVoice(&voice, LowerVoiceName(lower));
         if (g_bReadGraphic) ReaderDrawFace();
         m_bPlaying = 1;

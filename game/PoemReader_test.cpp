@@ -354,13 +354,17 @@ protected:
         crt::ClearStopRequest();
     }
     // Every voice name is served from one file of the test folder.
+    // The voice is loaded on the reader thread; the flag says when the test may
+    // look at it.
     void ServeVoice(const std::string& file) {
         std::string relative = m_dir.Relative(file);
-        m_reader.loadVoice = [relative](CSound* voice, const CString&) {
+        m_reader.loadVoice = [this, relative](CSound* voice, const CString&) {
             voice->Load(nullptr, CString(relative.c_str()), 0);
+            m_voiceLoaded = true;
         };
     }
 
+    std::atomic<bool> m_voiceLoaded{false};
     soundtest::ProgramSubfolder m_dir;
     LoggingReader m_reader;
 };
@@ -371,6 +375,7 @@ TEST_F(VoiceReaderTest, PauseHoldsTheVoiceAndAStoppedReaderSilencesIt) {
     m_reader.StartReader();
     m_reader.SetCardPosition(814, 208, 0, TRUE);
     m_reader.RequestReading(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return m_voiceLoaded.load(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return m_reader.m_voice.IsPlaying() != 0; }, 5000));
     EXPECT_TRUE(m_reader.IsPlaying());
 

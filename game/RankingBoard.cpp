@@ -5,10 +5,13 @@
 #include "image/Dib.h"
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
+#include "res/AssetIds.h"
 
 namespace {
 
-const int kBoardGroup = 0x1000;
+const int kBoardGroup = GROUP_BOARD;
+// The code of its one region over the whole view.
+const int kBoardCode = 100;
 const int kViewWidth = 980;
 const int kViewHeight = 600;
 
@@ -38,7 +41,7 @@ void FadeInClosingWord(CGameHost* host) {
     const int w = kClosingBox.right - kClosingBox.left, h = kClosingBox.bottom - kClosingBox.top;
     CDib under(24, w, h, DIB_NO_KEY);
     host->CaptureToDib(&under, kClosingBox.left, kClosingBox.top, w, h);
-    COLORREF start = host->m_dibBackBuffer.GetPixel(423, 292);
+    COLORREF start = host->BackBufferPixel(423, 292);
     int r = GetRValue(start), g = GetGValue(start), b = GetBValue(start);
     CDib box(24, w, h, DIB_NO_KEY);
     for (int step = 0; step < 256; ++step) {
@@ -56,11 +59,11 @@ void FadeInClosingWord(CGameHost* host) {
 }
 
 void DrawRanking(CGameHost* host, const CScoreFile& scores, int gameId, int stored) {
-    host->DrawResourceBitmap(177, 280, 190, 0, 0, 0, 0);
+    host->DrawResourceBitmap(IDB_RANKING_FRAME, 280, 190, 0, 0, 0, 0);
     if (stored == 0) {
-        host->DrawResourceBitmap(179, 407, 204, 0, 0, 0, 0);
+        host->DrawResourceBitmap(IDB_HEADLINE_FIRST, 407, 204, 0, 0, 0, 0);
     } else if (stored >= 1 && stored <= 9) {
-        host->DrawResourceBitmap(178, 407, 204, 0, 0, 0, 0);
+        host->DrawResourceBitmap(IDB_HEADLINE_TOP_TEN, 407, 204, 0, 0, 0, 0);
     } else if (stored >= 10) {
         CString headline = scores.Headline(gameId, stored);
         CFont font;
@@ -94,9 +97,9 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
     // A failed write keeps the old file whole; the board still shows the result.
     if (stored >= 0 && !path.IsEmpty()) scores.Write(path);
 
-    RevealPicture(host, won ? 295 : 296);
-    host->StopSound(0);
-    host->PlaySound(won ? 3 : 4, 1);
+    RevealPicture(host, won ? IDR_IMG_RANKING_WON : IDR_IMG_RANKING_LOST);
+    host->StopSound(SOUND_ALL);
+    host->PlaySound(won ? SOUND_RANKING_WON : SOUND_RANKING_LOST, PLAY_ONCE);
     host->Wait(2000);
     FadeInClosingWord(host);
 
@@ -105,18 +108,18 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
         CGameHost* host;
         ~Regions() { host->RemoveHitRegionsByGroup(kBoardGroup); }
     } regions{host};
-    host->AddHitRegion(0, 0, kViewWidth, kViewHeight, 100, kBoardGroup);
+    host->AddHitRegion(0, 0, kViewWidth, kViewHeight, kBoardCode, kBoardGroup);
     int clicked = host->WaitInput(kBoardGroup, 200);
     for (int i = 0; i < 6 && clicked == 0; ++i) clicked = host->WaitInput(kBoardGroup, 500);
 
     DrawRanking(host, scores, gameId, stored);
 
     clicked = host->WaitInput(kBoardGroup, 200);
-    time_t until = crt::time(nullptr) + 30;
-    while (clicked == 0 && crt::time(nullptr) < until) clicked = host->WaitInput(kBoardGroup, 500);
+    const ULONGLONG until = GetTickCount64() + 30000;
+    while (clicked == 0 && GetTickCount64() < until) clicked = host->WaitInput(kBoardGroup, 500);
     return stored;
 }
 
-void CGameHost::ShowRankingBoard(BOOL won, int playerCount, int opponentCount, int gameId) {
-    RunRankingBoard(this, CScoreFile::DefaultPath(), won, playerCount, opponentCount, gameId);
+int ShowRankingBoard(CGameHost* host, BOOL won, int playerCount, int opponentCount, int gameId) {
+    return RunRankingBoard(host, CScoreFile::DefaultPath(), won, playerCount, opponentCount, gameId);
 }

@@ -6,6 +6,9 @@
 
 class CGameHost;
 
-// CGameHost::ShowRankingBoard with the rankings file at path (empty: nothing is
+// The board with the rankings file of the program; what the card games call.
+int ShowRankingBoard(CGameHost* host, BOOL won, int playerCount, int opponentCount, int gameId);
+
+// The board with the rankings file at path (empty: nothing is
 // read or written). Returns the index the result was stored at, -1 when none.
 int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCount, int opponentCount, int gameId);

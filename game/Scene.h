@@ -116,9 +116,8 @@ public:
     }
 
     // Save-under.
-    void SaveUnder(int x, int y, int w, int h) {
-        if (m_pHost) m_pHost->SaveUnder(x, y, w, h);
-    }
+    // FALSE when the push was refused (a full stack): then no RestoreUnder for it.
+    BOOL SaveUnder(int x, int y, int w, int h) { return m_pHost ? m_pHost->SaveUnder(x, y, w, h) : FALSE; }
     int RestoreUnder() { return m_pHost ? m_pHost->RestoreUnder() : 0; }
     int FreeSavedUnder() { return m_pHost ? m_pHost->FreeSavedUnder() : 0; }
 
@@ -163,9 +162,9 @@ public:
     void SlidePanelOut() {
         if (m_pHost) m_pHost->SlidePanelOut();
     }
-    BOOL IsPanelShown() { return m_pHost ? m_pHost->m_bPanelShown.load() : 0; }
+    BOOL IsPanelShown() { return m_pHost ? m_pHost->IsPanelShown() : 0; }
     void ForgetPanel() {
-        if (m_pHost) m_pHost->m_bPanelShown = 0;
+        if (m_pHost) m_pHost->ForgetPanel();
     }
     void CurtainReveal() {
         if (m_pHost) m_pHost->CurtainReveal();
@@ -182,9 +181,19 @@ public:
         if (m_pHost) m_pHost->PlaySoundAndWait(n);
     }
 
-    // Ranking board (defined with the board; only card games call it).
-    void ShowRanking(BOOL won, int playerCount, int opponentCount, int gameId) {
-        if (m_pHost) m_pHost->ShowRankingBoard(won, playerCount, opponentCount, gameId);
+    // Timers on the view; each tick reaches OnTimer.
+    BOOL SetTimer(UINT id, UINT ms) { return m_pHost ? m_pHost->SetViewTimer(id, ms) : FALSE; }
+    void KillTimer(UINT id) {
+        if (m_pHost) m_pHost->KillViewTimer(id);
+    }
+    void CaptureViewMouse(BOOL capture) {
+        if (m_pHost) m_pHost->CaptureViewMouse(capture);
+    }
+
+    // The program's message box (icon 0 wrong, else right), centred on (x, y)
+    // of the main window, or on the window when x is 0.
+    int ShowMessageBox(int icon, const CString& text, int x, int y) {
+        return m_pHost ? m_pHost->ShowMessageBox(icon, text, x, y) : IDOK;
     }
 
     // Navigator.

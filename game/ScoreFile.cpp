@@ -4,11 +4,12 @@
 #include <ctime>
 #include <vector>
 
+#include "game/GameIds.h"
 #include "util/FileUtil.h"
 
 namespace {
 
-bool FewerIsBetter(int gameId) { return gameId == 20 || gameId == 40; }
+bool FewerIsBetter(int gameId) { return gameId == GAME_GENPEI_GASSEN || gameId == GAME_KYOUGI_KARUTA; }
 
 int GetInt32(const BYTE* p) {
     return static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
@@ -41,10 +42,10 @@ CString CScoreFile::DefaultPath() {
 
 int CScoreFile::TableIndex(int gameId) {
     switch (gameId) {
-    case 20: return 0;
-    case 30: return 1;
-    case 40: return 2;
-    case 50: return 3;
+    case GAME_GENPEI_GASSEN: return 0;
+    case GAME_TIRASI_TORI: return 1;
+    case GAME_KYOUGI_KARUTA: return 2;
+    case GAME_BOUZU_MEKURI: return 3;
     default: return -1;
     }
 }

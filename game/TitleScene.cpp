@@ -6,16 +6,17 @@
 #include "image/ImageCache.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "res/AssetIds.h"
 
 std::atomic<int> g_bGreetingPending{1};
 
 ModeEntry ModeTable[kModeCount] = {
-    {0, 175, 210, 90, 66, "源平合戦", "源平合戦 を始めますが、", 20, nullptr},
-    {1, 275, 210, 90, 66, "ちらし取り", "ちらし取り を始めますが、", 30, nullptr},
-    {2, 375, 210, 100, 66, "競技かるた", "競技かるた を始めますが、", 40, nullptr},
-    {3, 485, 210, 90, 66, "坊主めくり", "坊主めくり を始めますが、", 50, nullptr},
-    {4, 585, 210, 100, 66, "和歌の暗記", "和歌の暗記 を始めますが、", 12, nullptr},
-    {5, 685, 210, 100, 66, "和歌の詠み上げ", "和歌の詠み上げ を始めますが、", 13, nullptr},
+    {MENU_GENPEI_GASSEN, 175, 210, 90, 66, "源平合戦", "源平合戦 を始めますが、", 20, nullptr},
+    {MENU_TIRASI_TORI, 275, 210, 90, 66, "ちらし取り", "ちらし取り を始めますが、", 30, nullptr},
+    {MENU_KYOUGI_KARUTA, 375, 210, 100, 66, "競技かるた", "競技かるた を始めますが、", 40, nullptr},
+    {MENU_BOUZU_MEKURI, 485, 210, 90, 66, "坊主めくり", "坊主めくり を始めますが、", 50, nullptr},
+    {MENU_ANKI, 585, 210, 100, 66, "和歌の暗記", "和歌の暗記 を始めますが、", 12, nullptr},
+    {MENU_YOMI, 685, 210, 100, 66, "和歌の詠み上げ", "和歌の詠み上げ を始めますが、", 13, nullptr},
 };
 
 namespace {
@@ -24,40 +25,9 @@ const COLORREF kMenuColour = RGB(80, 100, 128);
 const COLORREF kWhite = RGB(255, 255, 255);
 const char kMincho[] = "ＭＳ 明朝";
 const char kGothic[] = "ＭＳ ゴシック";
-
-// The shared images, by id; the last one (217) answers every other id.
-struct SharedImage {
-    int id;
-    int source;
-    bool img;
-};
-const SharedImage kShared[] = {
-    {204, 204, false}, {205, 205, false}, {208, 208, false}, {210, 210, false}, {214, 303, true},
-    {215, 302, true},  {224, 293, true},  {225, 292, true},  {226, 226, false}, {289, 289, false},
-    {290, 290, false}, {291, 291, false}, {800, 204, true},  {217, 217, false},
-};
-constexpr int kSharedCount = sizeof(kShared) / sizeof(kShared[0]);
-const int kLoadOrder[] = {217, 800, 225, 224, 205, 204, 208, 226, 210, 214, 215, 290, 289, 291};
-
-CDib g_sharedImages[kSharedCount];
-
-int SharedIndex(int id) {
-    for (int i = 0; i < kSharedCount; ++i)
-        if (kShared[i].id == id) return i;
-    return kSharedCount - 1;
-}
-
-void LoadSharedImage(int id) {
-    int i = SharedIndex(id);
-    CDib& image = g_sharedImages[i];
-    if (kShared[i].img) {
-        // The tinted sheet is the cache entry of 204.
-        LoadImgResource(image, kShared[i].source);
-    } else {
-        image.LoadBitmap(AfxGetResourceHandle(), static_cast<UINT>(kShared[i].source),
-                         id == 217 ? RGB(255, 0, 255) : DIB_NO_KEY);
-    }
-}
+// 真 and 偽 of the confirmation.
+const int kYesMarker = MARKER_RED_A;
+const int kNoMarker = MARKER_RED_B;
 
 void SystemDate(int* month, int* day) {
     time_t now = crt::time(nullptr);
@@ -69,12 +39,9 @@ void SystemDate(int* month, int* day) {
 
 }  // namespace
 
-CDib* GetSharedImage(int id) { return &g_sharedImages[SharedIndex(id)]; }
+CScene* CreateTitleScene(CGameHost* host) { return new CTitleScene(host); }
 
-CTitleScene::CTitleScene(CGameHost* host) : CScene(host), m_dateSource(SystemDate) {
-    for (int id : kLoadOrder) LoadSharedImage(id);
-    m_pMode = nullptr;
-}
+CTitleScene::CTitleScene(CGameHost* host) : CScene(host), m_dateSource(SystemDate) { m_pMode = nullptr; }
 
 CTitleScene::~CTitleScene() = default;
 
@@ -151,7 +118,6 @@ void CTitleScene::OnStop() {
         m_bModeStopped = true;
         m->OnStop();
     });
-    for (auto& image : g_sharedImages) image.Release();
 }
 
 void CTitleScene::DrawMinchoText(int x, int y, int w, int h, CString text, int size, COLORREF colour,
@@ -179,33 +145,26 @@ bool CTitleScene::GreetingDue() {
 void CTitleScene::Run() {
     CGameHost* host = m_pHost;
     if (!host) return;
-    const int width = host->m_dibBackBuffer.GetWidth(), height = host->m_dibBackBuffer.GetHeight();
+    const int width = host->ViewWidth(), height = host->ViewHeight();
     FillColorRect(0, 0, width, height, RGB(255, 231, 247));
     CDib title;
-    LoadImgResource(title, 311);
+    LoadImgResource(title, IDR_IMG_TITLE);
 
     const bool greeting = GreetingDue();
     if (!greeting) g_bGreetingPending = 0;
 
-    PlaySound(1, -1);
-    LoadBackground(312);
+    PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
+    LoadBackground(IDB_TITLE_TILE);
     DrawDib(&title, 0, 0, 0, 0, 0, 0);
     DrawGothicText(0, 470, 980, 32, CString("百人一首の札で遊ぶ六つの遊戯を御用意しております。"), 24,
                    RGB(80, 100, 128), kWhite);
-    DrawResourceBitmap(280, 170, 520, 660, 36, 0, 0);
+    DrawResourceBitmap(IDB_TITLE_STRIP, 170, 520, 660, 36, 0, 0);
     CaptureToDib(&host->m_dibSecondScreen, 0, 0, width, height);
-    if (host->m_pMainWnd && host->m_pMainWnd->GetSafeHwnd()) {
-        CWnd* main = host->m_pMainWnd;
-        ui::Invoke([main] {
-            main->Invalidate(FALSE);
-            main->UpdateWindow();
-        });
-    }
+    host->RepaintMainWindow();
 
     bool firstPass = true;
     for (;;) {
-        host->m_nHelpChapter = kMenuHelpChapter;
-        host->m_nHelpPage = 0;
+        host->SetHelpPage(kMenuHelpChapter, 0);
         RestoreBackground(0, 290, 980, 170);
         WriteMenuLine(328, "どうぞ御選び下さい、");
         WriteMenuLine(360, "お相手致しましょう。");
@@ -213,13 +172,13 @@ void CTitleScene::Run() {
             AddHitRegion(m.x, m.y, m.w, m.h, m.code, kMenuGroup);
 
         if (firstPass && greeting) {
-            CDib card(AfxGetResourceHandle(), 267, DIB_NO_KEY);
+            CDib card(AfxGetResourceHandle(), IDB_GREETING, DIB_NO_KEY);
             const int cw = card.IsValid() ? card.GetWidth() : 424, ch = card.IsValid() ? card.GetHeight() : 292;
             const int cx = (width - cw) / 2, cy = (height - ch) / 2;
-            SaveUnder(cx, cy, cw, ch);
+            const BOOL saved = SaveUnder(cx, cy, cw, ch);
             DrawDib(&card, cx, cy, cw, ch, 0, 0);
             Wait(5000);
-            RestoreUnder();
+            if (saved) RestoreUnder();
             g_bGreetingPending = 0;
         }
         firstPass = false;
@@ -233,14 +192,14 @@ void CTitleScene::Run() {
         WriteMenuLine(328, mode.confirmation);
         WriteMenuLine(360, "良ろしいですか。");
         WriteMenuLine(412, "真。　 　偽。");
-        ShowMarker(580, 412, 0x4000);
-        ShowMarker(444, 412, 0x8000);
-        int answer = WaitInput(0xF000, 0);
-        HideMarker(0xF000);
-        if (answer != 0x8000) continue;
+        ShowMarker(580, 412, kNoMarker);
+        ShowMarker(444, 412, kYesMarker);
+        int answer = WaitInput(MARKER_ANY, 0);
+        HideMarker(MARKER_ANY);
+        if (answer != kYesMarker) continue;
 
         RunMode(mode);
-        LoadBackground(312);
+        LoadBackground(IDB_TITLE_TILE);
         DrawDib(&host->m_dibSecondScreen, 0, 0, 0, 0, 0, 0);
     }
 }
@@ -249,9 +208,8 @@ void CTitleScene::RunMode(const ModeEntry& mode) {
     CGameHost* host = m_pHost;
     // A mode whose scene is not built yet is not offered: back to the menu.
     if (!mode.create) return;
-    host->m_nHelpChapter = mode.helpChapter;
-    host->m_nHelpPage = 0;
-    StopSound(1);
+    host->SetHelpPage(mode.helpChapter, 0);
+    StopSound(SOUND_TITLE_MUSIC);
     std::unique_ptr<CScene> scene(mode.create(host));
     if (!scene) return;
     SetMode(scene.get());
@@ -272,12 +230,12 @@ void CTitleScene::RunMode(const ModeEntry& mode) {
         failed = true;
     }
     SetMode(nullptr);
-    StopSound(0);
-    PlaySound(1, -1);
+    StopSound(SOUND_ALL);
+    PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
     if (failed) {
         // A failing mode ends; what it left behind goes, and the menu comes back.
         host->ClearHitRegions();
-        host->HideMarker(0xF000);
+        host->HideMarker(MARKER_ANY);
         host->FreeSavedUnder();
     }
 }

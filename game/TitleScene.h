@@ -1,6 +1,5 @@
 // The title scene: the host's top scene. It shows the title screen and the menu
-// of the six modes, runs the chosen mode and passes every event on to it, and it
-// keeps the images that every scene shares.
+// of the six modes, runs the chosen mode and passes every event on to it.
 #pragma once
 
 #include <atomic>
@@ -12,11 +11,9 @@
 // 1 until the title scene knows that no New-Year greeting is due, or has shown it.
 extern std::atomic<int> g_bGreetingPending;
 
-// The shared image of an id; never NULL (unknown ids give the fault overlay).
-CDib* GetSharedImage(int id);
-
 // Makes a mode's scene on the game thread. An entry whose create is NULL (its
-// scene not built yet) leads back to the menu when chosen.
+// scene not built yet) leads back to the menu when chosen. The application fills
+// in the factories (modes/ModeRegistry.h) before the host makes the title scene.
 typedef CScene* (*ModeSceneFactory)(CGameHost* host);
 
 struct ModeEntry {
@@ -28,10 +25,23 @@ struct ModeEntry {
     ModeSceneFactory create;
 };
 
+// The menu's modes: their buttons' region codes and their entries in the table.
+enum MenuMode {
+    MENU_GENPEI_GASSEN = 0,
+    MENU_TIRASI_TORI = 1,
+    MENU_KYOUGI_KARUTA = 2,
+    MENU_BOUZU_MEKURI = 3,
+    MENU_ANKI = 4,
+    MENU_YOMI = 5,
+};
+
 constexpr int kModeCount = 6;
-constexpr int kMenuGroup = 100;
+constexpr int kMenuGroup = GROUP_MENU;
 constexpr int kMenuHelpChapter = 10;
 extern ModeEntry ModeTable[kModeCount];
+
+// The host's top scene factory for the program.
+CScene* CreateTitleScene(CGameHost* host);
 
 class CTitleScene : public CScene {
 public:

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
 #include "game/testing/SceneHarness.h"
+#include "image/ImageCache.h"
+#include "platform/files/NativePath.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ public:
         g_log.stoppedBeforeDestroyed = g_log.stopped > 0;
     }
     void Run() override {
-        g_log.chapterInside = m_pHost->m_nHelpChapter;
+        g_log.chapterInside = m_pHost->HelpChapter();
         auto* title = static_cast<CTitleScene*>(m_pHost->m_pScene);
         g_log.wasRunningMode = title->GetMode() == this;
         AddHitRegion(0, 0, 10, 10, 1, 512);
@@ -67,7 +71,7 @@ protected:
     }
     CSceneHarness::Action Click(POINT p) { return h.Click(p.x, p.y); }
     CSceneHarness::Action Expect(std::function<void()> fn) { return h.Call(std::move(fn)); }
-    int Chapter() { return h.Host().m_nHelpChapter; }
+    int Chapter() { return h.Host().HelpChapter(); }
 
     CSceneHarness h;
 };
@@ -75,7 +79,7 @@ protected:
 TEST_F(TitleSceneTest, MenuOffersTheSixModesWithChapterTen) {
     h.AtWait(1, Expect([&] {
         EXPECT_EQ(10, Chapter());
-        EXPECT_EQ(0, h.Host().m_nHelpPage);
+        EXPECT_EQ(0, h.Host().HelpPage());
         EXPECT_EQ(0, g_bGreetingPending.load());
         for (int code = 0; code < kModeCount; ++code) {
             POINT p = ModeButton(code);
@@ -90,6 +94,36 @@ TEST_F(TitleSceneTest, MenuOffersTheSixModesWithChapterTen) {
     h.AtTime(6000, h.Stop());
     ASSERT_TRUE(h.RunTitle()) << h.Failure();
     EXPECT_EQ(0, h.PendingSteps());
+}
+
+// A program folder where no cache file can be written still shows the title
+// picture, decoded from the resources, and leaves nothing behind.
+TEST_F(TitleSceneTest, AnUnwritableCacheStillShowsTheTitlePicture) {
+    char pattern[] = "/tmp/kasumino-readonly-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern;
+    { std::ofstream(folder + "/Data") << "a file where the folder should be"; }
+    CString windows;
+    ASSERT_TRUE(files::FromNativePath(folder, windows));
+    SetImageCacheFolder(windows);
+    CDib picture;
+    ASSERT_TRUE(LoadImgResource(picture, 311));
+    h.AtWait(1, Expect([&] {
+        int same = 0, pink = 0;
+        for (int x = 10; x < 980; x += 97) {
+            same += h.BackPixel(x, 40) == picture.GetPixel(x, 40);
+            pink += h.BackPixel(x, 40) == RGB(255, 231, 247);
+        }
+        EXPECT_EQ(10, same);
+        EXPECT_LT(pink, 10);
+    }));
+    h.AtWait(1, h.Stop());
+    ASSERT_TRUE(h.RunTitle()) << h.Failure();
+    int entries = 0;
+    for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(1, entries);  // only the file named Data
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TitleSceneTest, AnsweringNoReturnsToTheMenu) {
@@ -236,27 +270,27 @@ TEST(TitleForwardingTest, NoEventIsInsideAModeOnceItIsCleared) {
 
 TEST(SharedImageTest, UnknownIdsGiveTheFaultOverlay) {
     CSceneHarness h;
-    CDib* overlay = GetSharedImage(217);
-    EXPECT_EQ(overlay, GetSharedImage(0));
-    EXPECT_EQ(overlay, GetSharedImage(999));
-    EXPECT_NE(overlay, GetSharedImage(800));
+    CDib* overlay = h.Host().SharedImage(217);
+    EXPECT_EQ(overlay, h.Host().SharedImage(0));
+    EXPECT_EQ(overlay, h.Host().SharedImage(999));
+    EXPECT_NE(overlay, h.Host().SharedImage(800));
     struct Case {
         int id, width, height;
     } cases[] = {{204, 500, 1400}, {800, 500, 1400}, {208, 150, 212}, {210, 50, 70},  {224, 1000, 1400},
                  {226, 100, 140},  {291, 150, 212},  {214, 349, 300}, {217, 150, 212}};
     for (const auto& c : cases) {
-        CDib* image = GetSharedImage(c.id);
+        CDib* image = h.Host().SharedImage(c.id);
         ASSERT_TRUE(image->IsValid()) << c.id;
         EXPECT_EQ(c.width, image->GetWidth()) << c.id;
         EXPECT_EQ(c.height, image->GetHeight()) << c.id;
     }
     // The tinted sheet is sheet 204 with green and blue lowered (through 16 bits).
-    COLORREF plain = GetSharedImage(204)->GetPixel(25, 35), tinted = GetSharedImage(800)->GetPixel(25, 35);
+    COLORREF plain = h.Host().SharedImage(204)->GetPixel(25, 35), tinted = h.Host().SharedImage(800)->GetPixel(25, 35);
     ASSERT_GT(GetGValue(plain), 20);
     EXPECT_NEAR(GetRValue(plain), GetRValue(tinted), 4);
     EXPECT_NEAR(GetGValue(plain) - 10, GetGValue(tinted), 4);
     h.Host().Stop();
-    EXPECT_FALSE(GetSharedImage(204)->IsValid());
+    EXPECT_FALSE(h.Host().SharedImage(204)->IsValid());
 }
 
 }  // namespace

@@ -227,7 +227,11 @@ protected:
     // persistent one while BeginDraw is in force.
     template <class Op>
     auto WithDC(Op op, decltype(op(static_cast<CDC*>(nullptr))) failure) -> decltype(failure);
-    // Drawing another image into this one: this lock first, then src's.
+    // Two images locked together take their locks in one order (by address),
+    // whichever is the source: copies in both directions cannot deadlock.
+    void LockWith(CDib* other);
+    void UnlockWith(CDib* other);
+    // Drawing another image into this one, both locked (LockWith).
     void DrawImage(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop,
                    UINT flags);
     // Draw, StretchDraw and TileDraw: locked DrawEx with the image taken out of

@@ -2,6 +2,7 @@
 // the image inside its lock (the persistent one between BeginDraw and EndDraw).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "image/Dib.h"
 #include "image/DibDC.h"
@@ -146,9 +147,22 @@ void CDib::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
 
 // --- drawing other images in -------------------------------------------------------
 
+void CDib::LockWith(CDib* other) {
+    CDib* first = std::less<CDib*>()(other, this) ? other : this;
+    CDib* second = first == this ? other : this;
+    first->Lock();
+    if (second && second != first) second->Lock();
+}
+
+void CDib::UnlockWith(CDib* other) {
+    if (other && other != this) other->Unlock();
+    Unlock();
+}
+
 void CDib::DrawImage(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop,
                      UINT flags) {
     if (!src) return;
+    LockWith(src);
     WithDC(
         [&](CDC* dc) {
             if (flags & DIB_DRAW_STRETCH)
@@ -160,6 +174,7 @@ void CDib::DrawImage(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc
             return 0;
         },
         0);
+    UnlockWith(src);
 }
 
 void CDib::DrawFrom(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, DWORD rop) {
@@ -209,6 +224,7 @@ void CDib::FitFrom(CDib* src, int x, int y, int cx, int cy, DWORD rop) {
 
 void CDib::RotateFrom(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, int degrees, RECT* bounds) {
     if (!src) return;
+    LockWith(src);
     WithDC([&](CDC* dc) {
         const double angle = degrees * 3.141592653589 * 0.005555555555555556;
         const double hx = cx * 0.5, hy = cy * 0.5;
@@ -254,10 +270,12 @@ void CDib::RotateFrom(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySr
         if (bounds) *bounds = RECT{x, y, x1 + x - x0 + 1, y1 + y - y0 + 1};
         return 0;
     }, 0);
+    UnlockWith(src);
 }
 
 void CDib::ShadeFrom(CDib* shade, int x, int y, int cx, int cy, int xSrc, int ySrc) {
     if (!shade) return;
+    LockWith(shade);
     WithDC([&](CDC* dc) {
         if (cx == 0) cx = shade->GetWidth();
         if (cy == 0) cy = shade->GetHeight();
@@ -275,6 +293,7 @@ void CDib::ShadeFrom(CDib* shade, int x, int y, int cx, int cy, int xSrc, int yS
         shade->EndDraw();
         return 0;
     }, 0);
+    UnlockWith(shade);
 }
 
 // --- icons, states, shapes, objects --------------------------------------------------

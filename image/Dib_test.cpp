@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -185,6 +187,33 @@ TEST(DibLock, RecursiveForItsOwner) {
     other.join();
     EXPECT_TRUE(entered);
     EXPECT_EQ(dib.m_dwOwnerThread.load(), 0u);
+}
+
+// Two threads copy between the same two images in opposite directions: the two
+// locks are taken in one order, so both finish.
+TEST(DibLock, CopiesBetweenTwoImagesInBothDirections) {
+    CDib a, b;
+    ASSERT_TRUE(a.CreateBlank(24, 32, 32, DIB_NO_KEY));
+    ASSERT_TRUE(b.CreateBlank(24, 32, 32, DIB_NO_KEY));
+    std::atomic<int> finished{0};
+    auto copy = [&finished](CDib* to, CDib* from) {
+        for (int i = 0; i < 500; ++i) {
+            to->DrawFrom(from, 0, 0, 0, 0, 0, 0, SRCCOPY);
+            to->StretchFrom(from, 0, 0, 16, 16, 0, 0, 32, 32, SRCCOPY);
+        }
+        ++finished;
+    };
+    std::thread one(copy, &a, &b), two(copy, &b, &a);
+    // Deadlocked threads cannot be joined: after a generous budget the binary ends.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (finished < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (finished < 2) {
+        std::fprintf(stderr, "copies in both directions deadlocked\n");
+        std::_Exit(1);
+    }
+    one.join();
+    two.join();
 }
 
 TEST(DibMask, MaskedDrawAtEachDepth) {

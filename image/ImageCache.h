@@ -12,7 +12,9 @@ enum { kTintedSheetId = 204, kTintRed = 0, kTintGreen = -10, kTintBlue = -10 };
 
 // The target becomes a 16-bit image of IMG picture id (or the tinted sheet for
 // 204), read from its cache file, which is built first when it is missing or
-// does not check out. FALSE leaves the target as it was.
+// does not fit the picture (its size, depth, colours and length, as the
+// resource says them). A file that cannot be written leaves the picture made
+// from the resource. FALSE leaves the target as it was.
 BOOL LoadImgResource(CDib& target, int id);
 BOOL LoadCachedImage(CImgDecoder& decoder, CDib& target, int id);
 // Decodes IMG resource id and writes its cache file.
@@ -21,8 +23,12 @@ BOOL PrebuildImageCache(int id);
 // The tinted 24-bit copy of BITMAP resource id, written as its cache file.
 BOOL BuildTintedBitmapCache(int id, int dRed, int dGreen, int dBlue);
 BOOL DeleteFilePath(CString path);
-// The "/REGIST" build: every IMG picture but the title picture, then the tinted sheet.
+// The "/REGIST" build: every IMG picture but the title picture, then the tinted
+// sheet, after the stale temporaries are swept.
 void BuildRegistImageCaches();
+// Removes the temporaries that writers killed during a cache write left in
+// Data; returns how many.
+int RemoveStaleCacheTemps();
 
 // "Data\%08X.dat" in the cache's folder.
 CString ImageCachePath(int id);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "image/testing/GifData.h"
@@ -135,6 +141,98 @@ TEST_F(ImageCacheTest, FilesThatDoNotCheckOutAreRebuilt) {
     }
 }
 
+// A cache file fits only when it says the picture's own width, height, depth and
+// colours, and is exactly as long as its header makes it; anything else is rebuilt
+// (a huge sparse file without being read).
+TEST_F(ImageCacheTest, CacheFilesThatDoNotFitThePictureAreRebuilt) {
+    ASSERT_TRUE(PrebuildImageCache(292));
+    std::string good = Get("Data\\00000124.dat");
+    // Rows of the 3 x 2 picture are padded to 4 bytes; padding means nothing, so a
+    // right file with other padding is kept as it is.
+    std::string padded = good;
+    padded[padded.size() - 1] = 0x77;
+    padded[padded.size() - 5] = 0x77;
+    // N and the header block of another shape; with its rows, a consistent file.
+    auto header = [](uint32_t colours, int32_t width, int32_t height, int bits) {
+        Bytes b;
+        uint32_t n = bits == 8 ? 40 + 4 * colours : 44;
+        Put32(b, n);
+        for (uint32_t v : {40u, uint32_t(width), uint32_t(height)}) Put32(b, v);
+        b.push_back(1), b.push_back(0), b.push_back(BYTE(bits)), b.push_back(0);
+        b.resize(4 + n, 0);
+        return std::string(b.begin(), b.end());
+    };
+    auto shaped = [&header](uint32_t colours, int32_t width, int32_t height, int bits) {
+        size_t stride = ((size_t(bits) * size_t(width) + 31) / 32) * 4;
+        return header(colours, width, height, bits) + std::string(stride * size_t(height < 0 ? -height : height), 1);
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"16 x -16", shaped(4, 16, -16, 8)},
+        {"1 x 1", shaped(4, 1, 1, 8)},
+        {"bottom-up", shaped(4, 3, 2, 8)},
+        {"eight colours", shaped(8, 3, -2, 8)},
+        {"24 bits", shaped(0, 3, -2, 24)},
+        {"a byte more", good + "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("Data\\00000124.dat", c.file);
+        CDib dib;
+        ASSERT_TRUE(LoadImgResource(dib, 292));
+        EXPECT_EQ(dib.GetWidth(), 3);
+        EXPECT_EQ(dib.GetHeight(), 2);
+        EXPECT_EQ(Get("Data\\00000124.dat"), good);
+    }
+    {
+        SCOPED_TRACE("sparse 256 MB");
+        Put("Data\\00000124.dat", header(4, 16384, -16384, 8));
+        ASSERT_EQ(truncate(Native("Data\\00000124.dat").c_str(), 4 + 56 + 16384 * 16384), 0);
+        CDib dib;
+        ASSERT_TRUE(LoadImgResource(dib, 292));
+        EXPECT_EQ(dib.GetWidth(), 3);
+        EXPECT_EQ(Get("Data\\00000124.dat"), good);
+    }
+    Put("Data\\00000124.dat", padded);
+    CDib dib;
+    ASSERT_TRUE(LoadImgResource(dib, 292));
+    EXPECT_EQ(Get("Data\\00000124.dat"), padded);
+    // The tinted sheet's right file is kept too; one of another size is not.
+    ASSERT_TRUE(BuildTintedBitmapCache(kTintedSheetId, 0, 0, 0));
+    const std::string sheet = Get("Data\\000000CC.dat");
+    CDib tinted;
+    ASSERT_TRUE(LoadImgResource(tinted, kTintedSheetId));
+    EXPECT_EQ(Get("Data\\000000CC.dat"), sheet);  // untinted: not rebuilt
+    Put("Data\\000000CC.dat", shaped(0, 4, 2, 24));
+    ASSERT_TRUE(LoadImgResource(tinted, kTintedSheetId));
+    EXPECT_EQ(tinted.GetWidth(), 2);
+    EXPECT_NE(Get("Data\\000000CC.dat"), sheet);  // rebuilt with the tint
+}
+
+// A folder where no cache file can be written: the pictures come from the
+// resources all the same, no file appears, and one line on stderr says so.
+TEST_F(ImageCacheTest, AnUnwritableCacheKeepsThePicture) {
+    std::filesystem::remove(Native("Data"));
+    Put("Data", "a file in the folder's place");
+    testing::internal::CaptureStderr();
+    CDib dib, odd, sheet;
+    EXPECT_TRUE(LoadImgResource(dib, 292));
+    EXPECT_TRUE(LoadImgResource(odd, 297));
+    EXPECT_TRUE(LoadImgResource(sheet, kTintedSheetId));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dib.GetWidth(), 3);
+    EXPECT_EQ(odd.GetWidth(), 7);
+    EXPECT_EQ(sheet.GetWidth(), 2);
+    const uint32_t c = imgtest::TableColour(1);
+    EXPECT_EQ(GetRValue(dib.GetPixel(0, 0)) & 0xF8, (c >> 16) & 0xF8);
+    EXPECT_EQ(GetBValue(dib.GetPixel(0, 0)) & 0xF8, c & 0xF8);
+    EXPECT_EQ(Get("Data"), "a file in the folder's place");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("could not be written"), std::string::npos);
+}
+
 TEST_F(ImageCacheTest, FailedBuildsWriteNothing) {
     CDib dib(8, 5, 5, DIB_NO_KEY);
     EXPECT_FALSE(LoadImgResource(dib, 298));  // cut-short stream
@@ -174,6 +272,22 @@ TEST_F(ImageCacheTest, RegistBuildIsRepeatable) {
     BuildRegistImageCaches();
     EXPECT_EQ(Get("Data\\00000124.dat"), first);
     EXPECT_EQ(Get("Data\\000000CC.dat"), sheet);
+}
+
+// What a writer killed during an earlier build left in Data goes; a live
+// writer's temporary stays.
+TEST_F(ImageCacheTest, RegistBuildSweepsTheTemporariesOfEndedWriters) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = "Data\\.kasumino-" + std::to_string(gone) + "-0-000001.tmp";
+    const std::string live = "Data\\.kasumino-" + std::to_string(getpid()) + "-0-000002.tmp";
+    Put(stale.c_str(), "half a picture");
+    Put(live.c_str(), "being written");
+    BuildRegistImageCaches();
+    EXPECT_FALSE(std::filesystem::exists(Native(stale.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(Native(live.c_str())));
 }
 
 TEST(ImageCacheFile, Checks) {

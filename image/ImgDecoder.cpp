@@ -139,7 +139,7 @@ private:
 
 }  // namespace
 
-void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t length) {
+void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t length, uint32_t limit) {
     CLzwDecoder d(minCodeSize);
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
@@ -166,6 +166,7 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
         ~LengthBack() { out.SetLength(used); }
     } lengthBack{out, used};
     auto ensure = [&](uint32_t n) {
+        if (uint64_t(used) + n > limit) throw int(kLzwTooLong);
         if (used + n >= room) {
             out.SetLength(used);
             out.Reserve(used + n);
@@ -255,9 +256,10 @@ void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t
     }
 }
 
-void DecodeLzw(const BYTE* data, uint32_t length, BYTE** out, uint32_t* outLength, int minCodeSize) {
+void DecodeLzw(const BYTE* data, uint32_t length, BYTE** out, uint32_t* outLength, int minCodeSize,
+               uint32_t limit) {
     CByteBuffer buffer(4096);
-    DecodeLzwInto(minCodeSize, buffer, data, length);
+    DecodeLzwInto(minCodeSize, buffer, data, length, limit);
     uint32_t n = buffer.GetLength();
     BYTE* block = new BYTE[n ? n : 1];
     if (n) std::memcpy(block, buffer.GetData(), n);
@@ -397,17 +399,21 @@ bool CImgDecoder::GatherSubBlocks() {
     }
 }
 
-bool CImgDecoder::ReadImage() {
+bool CImgDecoder::ReadImage(bool decode) {
     BYTE d[9];
     if (!Take(d, sizeof d)) return false;
     // Left and top (d[0..3]) are passed over: the image is taken from (0, 0).
     m_nWidth = uint16_t(d[4] | (d[5] << 8));
     m_nHeight = uint16_t(d[6] | (d[7] << 8));
     if (d[8] & 0x80) return false;  // local colour table
+    const bool interlaced = (d[8] & 0x40) != 0;
+    const uint32_t pixels = uint32_t(m_nWidth) * m_nHeight;
+    if (pixels > kMaxImgPixels) return false;
     BYTE mcs;
     if (!Take(&mcs, 1)) return false;
     m_nMinCodeSize = mcs;
     if (mcs < 2 || mcs > 8) return false;
+    if (!decode) return SkipSubBlocks();
 
     // A second image replaces the first.
     delete[] m_pPixels;
@@ -416,12 +422,14 @@ bool CImgDecoder::ReadImage() {
     bool ok = false;
     try {
         if (GatherSubBlocks()) {
-            BYTE* pixels = nullptr;
+            BYTE* decoded = nullptr;
             uint32_t count = 0;
-            DecodeLzw(m_pGathered, uint32_t(m_nGathered), &pixels, &count, mcs);
-            m_pPixels = pixels;
+            // Decoding stops at the declared size: more data than pixels fail at once.
+            DecodeLzw(m_pGathered, uint32_t(m_nGathered), &decoded, &count, mcs, pixels);
+            m_pPixels = decoded;
             m_nPixels = count;
-            ok = true;
+            ok = count == pixels;
+            if (ok && interlaced) Deinterlace();
         }
     } catch (...) {
         ok = false;
@@ -429,10 +437,32 @@ bool CImgDecoder::ReadImage() {
     delete[] m_pGathered;
     m_pGathered = nullptr;
     m_nGathered = m_nGatherCapacity = 0;
-    return ok && m_nPixels == uint32_t(m_nWidth) * m_nHeight;
+    return ok;
 }
 
-BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
+// The rows of an interlaced image arrive in four passes: every eighth row from
+// row 0, every eighth from row 4, every fourth from row 2, every second from row 1.
+void CImgDecoder::Deinterlace() {
+    const size_t width = m_nWidth;
+    BYTE* rows = new BYTE[m_nPixels ? m_nPixels : 1];
+    static const int kStart[4] = {0, 4, 2, 1};
+    static const int kStep[4] = {8, 8, 4, 2};
+    const BYTE* from = m_pPixels;
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = kStart[pass]; y < m_nHeight; y += kStep[pass]) {
+            std::memcpy(rows + size_t(y) * width, from, width);
+            from += width;
+        }
+    }
+    delete[] m_pPixels;
+    m_pPixels = rows;
+}
+
+BOOL CImgDecoder::Decode(const BYTE* data, size_t length) { return Walk(data, length, true); }
+
+BOOL CImgDecoder::ReadLayout(const BYTE* data, size_t length) { return Walk(data, length, false); }
+
+BOOL CImgDecoder::Walk(const BYTE* data, size_t length, bool decode) {
     Free();
     m_nColors = 0;
     m_nWidth = m_nHeight = 0;
@@ -447,7 +477,7 @@ BOOL CImgDecoder::Decode(const BYTE* data, size_t length) {
         case -1:
             return FALSE;
         case 0x2C:
-            if (!ReadImage()) return FALSE;
+            if (!ReadImage(decode)) return FALSE;
             break;
         case 0xF9:
             if (!ReadGraphicControl()) return FALSE;

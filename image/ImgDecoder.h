@@ -1,6 +1,6 @@
 // Decoder of the "IMG" picture resources: GIF data streams whose first three
-// bytes read "IMG". One image, a global colour table, no local table and no
-// interlacing are all the resources use. Text-free: no CString, no literals
+// bytes read "IMG". One image, a global colour table and no local table are all
+// the resources use; an interlaced image is put back into row order. Text-free: no CString, no literals
 // that depend on the execution character set.
 #pragma once
 
@@ -13,7 +13,13 @@
 enum {
     kLzwTableFull = -2,
     kLzwDataExhausted = -3,
+    kLzwTooLong = -4,  // more output than the caller allows
 };
+
+// The largest picture the decoder takes, in pixels: five times the game's
+// largest (1500 x 2120). Anything declared larger is refused before its data
+// are read, so no picture can ask for more than some tens of megabytes.
+constexpr uint32_t kMaxImgPixels = 1u << 24;
 
 // A growable byte block. Reserve(n) with n >= capacity moves the data into a
 // zero-filled block of capacity + growth + n bytes; allocation failure throws.
@@ -99,11 +105,14 @@ public:
 };
 
 // The decoding loop: appends the decoded bytes to out. Throws kLzwDataExhausted
-// or kLzwTableFull on malformed data.
-void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t length);
+// or kLzwTableFull on malformed data, and kLzwTooLong as soon as out would hold
+// more than limit bytes, so no stream can decode beyond what its caller wants.
+void DecodeLzwInto(int minCodeSize, CByteBuffer& out, const BYTE* data, uint32_t length,
+                   uint32_t limit = 0xFFFFFFFFu);
 
 // Decodes into a new block of exactly *outLength bytes (delete[] by the caller).
-void DecodeLzw(const BYTE* data, uint32_t length, BYTE** out, uint32_t* outLength, int minCodeSize);
+void DecodeLzw(const BYTE* data, uint32_t length, BYTE** out, uint32_t* outLength, int minCodeSize,
+               uint32_t limit = 0xFFFFFFFFu);
 
 class CImgDecoder {
 public:
@@ -112,6 +121,9 @@ public:
 
     // Decodes length bytes of resource data. Any read past the end fails.
     BOOL Decode(const BYTE* data, size_t length);
+    // Walks the data as Decode does but decodes no pixels: the width, height
+    // and colour count of the picture Decode would give.
+    BOOL ReadLayout(const BYTE* data, size_t length);
     // A zero-filled 1064-byte BITMAPINFO block (delete[] by the caller): 8 bits,
     // rows top-down, biClrUsed 256, then the colour table. *size is the part that
     // matters, 40 + 4 x colour count. 0 when there is no table or no memory.
@@ -149,10 +161,12 @@ private:
     bool ReadHeader();
     bool ReadColorTable();
     int NextBlock();
-    bool ReadImage();
+    BOOL Walk(const BYTE* data, size_t length, bool decode);
+    bool ReadImage(bool decode);
     bool ReadGraphicControl();
     bool SkipSubBlocks();
     bool SkipApplicationExt();
     bool SkipPlainTextExt();
     bool GatherSubBlocks();
+    void Deinterlace();
 };

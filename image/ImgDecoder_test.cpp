@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/testing/GifData.h"
+#include "platform/base/testing/AllocationProbe.h"
 
 using imgtest::Bytes;
 using imgtest::CodeWriter;
@@ -39,18 +40,18 @@ Bytes RootStream(int minCodeSize, const std::vector<int>& roots, bool endCode) {
     return w.Finish();
 }
 
-Bytes Lzw(const Bytes& data, int minCodeSize) {
+Bytes Lzw(const Bytes& data, int minCodeSize, uint32_t limit = 0xFFFFFFFFu) {
     BYTE* out = nullptr;
     uint32_t n = 0;
-    DecodeLzw(data.data(), uint32_t(data.size()), &out, &n, minCodeSize);
+    DecodeLzw(data.data(), uint32_t(data.size()), &out, &n, minCodeSize, limit);
     Bytes result(out, out + n);
     delete[] out;
     return result;
 }
 
-int LzwError(const Bytes& data, int minCodeSize) {
+int LzwError(const Bytes& data, int minCodeSize, uint32_t limit = 0xFFFFFFFFu) {
     try {
-        Lzw(data, minCodeSize);
+        Lzw(data, minCodeSize, limit);
     } catch (int code) {
         return code;
     }
@@ -110,6 +111,16 @@ TEST(LzwDecode, DataExhaustedBeforeEndCode) {
     Bytes data = RootStream(8, roots, true);
     data.resize(data.size() / 2);
     EXPECT_EQ(LzwError(data, 8), kLzwDataExhausted);
+}
+
+TEST(LzwDecode, StopsAtTheLimit) {
+    // 1 + 2 + ... + 100 pixels: the limit is met exactly, or the decoding stops
+    // as soon as it would be passed.
+    const Bytes run = imgtest::ZeroRunLzw(5050);
+    EXPECT_EQ(Lzw(run, 2, 5050), Bytes(5050, 0));
+    EXPECT_EQ(LzwError(run, 2, 5049), kLzwTooLong);
+    EXPECT_EQ(LzwError(run, 2, 0), kLzwTooLong);
+    EXPECT_EQ(Lzw(Pack({{4, 3}, {5, 3}}), 2, 0), Bytes{});
 }
 
 TEST(ImgDecoder, SignatureBytesOnly) {
@@ -241,6 +252,44 @@ TEST(ImgDecoder, DamagedBytesNeverReadOutside) {
         if (d.Decode(data.data(), data.size()) && d.m_pPixels) {
             EXPECT_EQ(d.m_nPixels, uint32_t(d.m_nWidth) * d.m_nHeight);
         }
+    }
+}
+
+TEST(ImgDecoder, HostilePicturesFailWithinBounds) {
+    for (const imgtest::HostileImg& c : imgtest::HostileImgs()) {
+        SCOPED_TRACE(c.name);
+        testprobe::AllocationProbe probe;
+        CImgDecoder d;
+        EXPECT_FALSE(d.Decode(c.bytes.data(), c.bytes.size()));
+        // The gathered data's first block is the largest that a refusal may cost.
+        EXPECT_LE(probe.Largest(), size_t(1) << 20);
+    }
+}
+
+TEST(ImgDecoder, LargestAllowedPictureDecodes) {
+    Bytes data = ImgStream(4).Image(4096, 4096, 2, imgtest::ZeroRunLzw(kMaxImgPixels)).Trailer().bytes();
+    testprobe::AllocationProbe probe;
+    CImgDecoder d;
+    ASSERT_TRUE(d.Decode(data.data(), data.size()));
+    ASSERT_EQ(d.m_nPixels, kMaxImgPixels);
+    EXPECT_EQ(d.m_pPixels[kMaxImgPixels - 1], 0);
+    // The probe that bounds the refusals sees the pixel block here.
+    if (probe.Measures()) {
+        EXPECT_GE(probe.Largest(), size_t(kMaxImgPixels));
+    }
+}
+
+TEST(ImgDecoder, InterlacedRowsComeOutInOrder) {
+    // Heights below one pass of 8 rows leave some passes empty.
+    for (int height : {60, 1, 2, 3, 5, 8, 9}) {
+        SCOPED_TRACE(height);
+        imgtest::Picture p = imgtest::MakePicture(41, height, 16, 5u + uint32_t(height));
+        // Every row its own: a row put in the wrong place shows.
+        for (int y = 0; y < height; ++y) p.pixels[size_t(y) * 41] = uint8_t(y % 16);
+        Bytes data = imgtest::EncodeWithGiflib(p, false, false, true);
+        CImgDecoder d;
+        ASSERT_TRUE(d.Decode(data.data(), data.size()));
+        EXPECT_EQ(Bytes(d.m_pPixels, d.m_pPixels + d.m_nPixels), p.pixels);
     }
 }
 

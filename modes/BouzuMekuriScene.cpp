@@ -229,3 +229,5 @@ void CBouzuMekuriScene::EmperorDrawn(int drawer, int poem) {
     PauseUntilSecond(endSecond);
     SlidePanelOut();
 }
+
+CScene* CreateBouzuMekuriScene(CGameHost* host) { return new CBouzuMekuriScene(host); }

@@ -1,5 +1,6 @@
 #include "modes/PlayModeScene.h"
 
+#include "game/SharedImages.h"
 #include "modes/PlayRules.h"
 #include "res/AssetIds.h"
 
@@ -76,6 +77,8 @@ void CPlayModeScene::OnMusicChanged(BOOL on) {
 
 void CPlayModeScene::OnStop() { StopReader(); }
 
+BOOL CPlayModeScene::MusicOn() const { return m_pHost && m_pHost->Options().Get(OPTION_MUSIC); }
+
 void CPlayModeScene::OpenMode(bool runningFirst) {
     FreeSavedUnder();
     ClearHitRegions();
@@ -83,7 +86,7 @@ void CPlayModeScene::OpenMode(bool runningFirst) {
     m_nMusic = SOUND_MODE_MUSIC;
     if (runningFirst) {
         m_bRunning = 1;
-        if (m_pHost && m_pHost->m_bMusic) PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
+        if (MusicOn()) PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
     } else {
         PlaySound(SOUND_MODE_MUSIC, PLAY_LOOPED);
     }
@@ -129,7 +132,7 @@ void CPlayModeScene::BeginMatch(int gapMs, int lowerDelayMs) {
     StopSound(SOUND_ALL);
     m_nMusic = SOUND_TITLE_MUSIC;
     m_bRunning = 1;
-    if (m_pHost && m_pHost->m_bMusic) PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
+    if (MusicOn()) PlaySound(SOUND_TITLE_MUSIC, PLAY_LOOPED);
 }
 
 void CPlayModeScene::EndMatch() {
@@ -158,7 +161,7 @@ void CPlayModeScene::ShowTakePopup(int poem, bool byPlayer, bool fault, DWORD ta
     int timeout = byPlayer ? 0 : fault ? 2000 : 5000;
     bool suspend = !byPlayer && fault;
     if (suspend) m_bCpuSuspended = 1;
-    ShowCardPopup(poem, text, byPlayer ? 214 : 215, byPlayer ? MARKER_RED_A : MARKER_BLUE_A, timeout, fault);
+    ShowCardPopup(poem, text, byPlayer ? SHARED_POPUP_PLAYER : SHARED_POPUP_COMPUTER, byPlayer ? MARKER_RED_A : MARKER_BLUE_A, timeout, fault);
     if (suspend) m_bCpuSuspended = 0;
     CheckQuit();
 }

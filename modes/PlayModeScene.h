@@ -13,7 +13,7 @@
 
 #include "game/CardDeck.h"
 #include "game/Scene.h"
-#include "modes/PlayIds.h"
+#include "game/GameIds.h"
 
 // The texts of the frame's right panel.
 struct PlayFrameTexts {
@@ -100,6 +100,7 @@ protected:
 
 private:
     struct QuitMode {};
+    BOOL MusicOn() const;
     void LeaveForQuit();
 
     std::atomic<bool> m_bQuitArmed{false};

@@ -1,6 +1,6 @@
 #include "modes/PlayRules.h"
 
-#include "modes/PlayIds.h"
+#include "game/GameIds.h"
 
 namespace playrules {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modes/PlayIds.h"
+#include "game/GameIds.h"
 
 namespace {
 

@@ -6,14 +6,13 @@
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/Wnd.h"
 #include "res/AssetIds.h"
 #include "util/Registry.h"
 
 using namespace yomi;
 
-const char CYomiScene::kRegistryKey[] = "HKEY_CURRENT_USER\\Software\\NOVA-FERN\\Kasumino";
 const char CYomiScene::kRegistrySubKey[] = "Yomi";
+const char* const CYomiScene::kRegistryKey = kOptionsKey;
 
 namespace {
 
@@ -25,8 +24,6 @@ constexpr int kOpeningTitleSize = 240;
 // A reader that does not give up its request in this time is left to finish
 // it on its own.
 constexpr unsigned kAbortCapMs = 2000;
-// How long a started reading may take to load its voice.
-constexpr unsigned kVoiceStartCapMs = 10000;
 
 struct ButtonSpec {
     int id;
@@ -182,10 +179,8 @@ void CYomiScene::StartReading(int start) {
 }
 
 void CYomiScene::WaitUntilVoiceStarts() {
-    const ULONGLONG start = GetTickCount64();
-    while (!IsPlaying() && !IsDone() && m_nReaderState != READER_STOPPED && m_nListChoice < 0 &&
-           GetTickCount64() - start < kVoiceStartCapMs)
-        Wait(50);
+    // A line chosen on the list meanwhile ends this reading anyway.
+    WaitForReading([this] { return m_nListChoice >= 0; });
 }
 
 void CYomiScene::Act(int code) {
@@ -357,11 +352,10 @@ void CYomiScene::WriteSettings() {
 }
 
 void CYomiScene::SetReadingTimer(bool on) {
-    if (!m_pHost || !m_pHost->m_pView || !m_pHost->m_pView->GetSafeHwnd()) return;
     if (on)
-        ui::SetTimer(m_pHost->m_pView->GetSafeHwnd(), kReadingTimer, kReadingTimerMs);
+        SetTimer(kReadingTimer, kReadingTimerMs);
     else
-        ui::KillTimer(m_pHost->m_pView->GetSafeHwnd(), kReadingTimer);
+        KillTimer(kReadingTimer);
 }
 
 long CYomiScene::Now() const {
@@ -509,3 +503,5 @@ int CYomiScene::ModePollInput(int, int) {
     if (m_bTick.exchange(0)) DriveReading();
     return m_reading.TakeAutoDue() ? kAutoStep : 0;
 }
+
+CScene* CreateYomiScene(CGameHost* host) { return new CYomiScene(host); }

@@ -49,7 +49,7 @@ public:
     static constexpr int kAutoStep = 1000;
     static constexpr UINT kReadingTimer = 600;
     static constexpr UINT kReadingTimerMs = 100;
-    static const char kRegistryKey[];
+    static const char* const kRegistryKey;
     static const char kRegistrySubKey[];
 
     explicit CYomiScene(CGameHost* host);

@@ -1,5 +1,6 @@
 #include <lame/lame.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -21,6 +22,10 @@ constexpr int kFrameRoom = 4096;
 // After the whole stream has been handed over, a call that gives nothing either
 // skipped a header frame or found the end; a few in a row mean the end.
 constexpr int kIdleCallsAtEnd = 4;
+
+// The decoder reports every damaged frame on stderr; a bad file is only a
+// failed load, so its messages go nowhere.
+void Silent(const char*, va_list) {}
 
 // Sample storage that grows with the stream; what it holds is handed to the
 // caller as one new[] array.
@@ -77,6 +82,9 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
         std::lock_guard<std::mutex> hold(g_decoderLock);
         hip_t hip = hip_decode_init();
         if (!hip) return nullptr;
+        hip_set_errorf(hip, Silent);
+        hip_set_debugf(hip, Silent);
+        hip_set_msgf(hip, Silent);
         // The decoder reads its input through a non-const pointer but does not change it.
         unsigned char* input = const_cast<unsigned char*>(data);
         size_t inputLeft = size;
@@ -121,7 +129,8 @@ short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* by
         hip_decode_exit(hip);
         if (failed) return nullptr;
     }
-    if (left.Size() > 0x3FFFFFFF || !left.MakeRoom(1)) return nullptr;
+    // No sample, or no frame that told its rate: not a sound, whatever the bytes were.
+    if (left.Size() == 0 || rate <= 0 || left.Size() > 0x3FFFFFFF) return nullptr;
 
     *bytes = static_cast<int>(left.Size() * 2);
     format->wFormatTag = WAVE_FORMAT_PCM;

@@ -4,8 +4,7 @@
 #include <new>
 
 #include "platform/crt/Crt.h"
-#include "platform/wave/Acm.h"
-#include "platform/wave/Mmio.h"
+#include "sound/WaveLoad.h"
 #include "util/FileUtil.h"
 
 std::atomic<IDirectSound*> g_pDirectSound{nullptr};
@@ -24,31 +23,6 @@ DSBUFFERDESC DescriptionFor(WAVEFORMATEX* format, DWORD bytes) {
     desc.lpwfxFormat = format;
     desc.guid3DAlgorithm = GUID_NULL;
     return desc;
-}
-
-// What one RIFF WAVE load has allocated; whatever is not handed to the record
-// is released on the way out.
-struct WaveLoad {
-    HMMIO file = nullptr;
-    HACMSTREAM stream = nullptr;
-    BYTE* fileBytes = nullptr;
-    BYTE* formatBlock = nullptr;
-    BYTE* dataBlock = nullptr;
-    BYTE* sourceBlock = nullptr;
-
-    ~WaveLoad() {
-        if (stream) acmStreamClose(stream, 0);
-        if (file) mmioClose(file, 0);
-        delete[] sourceBlock;
-        delete[] dataBlock;
-        delete[] formatBlock;
-        delete[] fileBytes;
-    }
-};
-
-bool ReadExactly(HMMIO file, BYTE* into, DWORD bytes) {
-    if (bytes > 0x7FFFFFFF) return false;
-    return mmioRead(file, reinterpret_cast<char*>(into), static_cast<LONG>(bytes)) == static_cast<LONG>(bytes);
 }
 
 }  // namespace
@@ -161,93 +135,20 @@ BOOL CSoundBuffer::LoadMp3(const char* path) {
 
 BOOL CSoundBuffer::LoadWave(const char* path) {
     try {
-        WaveLoad load;
-        DWORD fileSize = 0;
-        load.fileBytes = ReadWholeFile(CString(path), &fileSize);
-        if (!load.fileBytes || fileSize > 0x7FFFFFFF) return FALSE;
-        MMIOINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.fccIOProc = FOURCC_MEM;
-        info.pchBuffer = reinterpret_cast<char*>(load.fileBytes);
-        info.cchBuffer = static_cast<LONG>(fileSize);
-        load.file = mmioOpenA(nullptr, &info, MMIO_ALLOCBUF | MMIO_READ);
-        if (!load.file) return FALSE;
-
-        MMCKINFO riff;
-        std::memset(&riff, 0, sizeof(riff));
-        riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-        if (mmioDescend(load.file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) return FALSE;
-        MMCKINFO chunk;
-        std::memset(&chunk, 0, sizeof(chunk));
-        chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
-        if (mmioDescend(load.file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return FALSE;
-
-        // A short format chunk reads as if zero-filled to the full record.
-        const DWORD formatBytes = chunk.cksize > kFormatBytes ? chunk.cksize : kFormatBytes;
-        load.formatBlock = new (std::nothrow) BYTE[formatBytes];
-        if (!load.formatBlock) return FALSE;
-        std::memset(load.formatBlock, 0, formatBytes);
-        if (!ReadExactly(load.file, load.formatBlock, chunk.cksize)) return FALSE;
-        mmioAscend(load.file, &chunk, 0);
-        WAVEFORMATEX* format = reinterpret_cast<WAVEFORMATEX*>(load.formatBlock);
-
-        chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
-        if (mmioDescend(load.file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return FALSE;
-        if (chunk.cksize == 0) return FALSE;
-
-        DWORD dataBytes = chunk.cksize;
-        if (format->wFormatTag == WAVE_FORMAT_PCM) {
-            load.dataBlock = new (std::nothrow) BYTE[dataBytes];
-            if (!load.dataBlock || !ReadExactly(load.file, load.dataBlock, dataBytes)) return FALSE;
-        } else {
-            // The codec reads the format's extra bytes: they must lie inside the chunk.
-            if (kFormatBytes + format->cbSize > formatBytes) return FALSE;
-            WAVEFORMATEX target;
-            target.wFormatTag = WAVE_FORMAT_PCM;
-            target.nChannels = format->nChannels;
-            target.nSamplesPerSec = format->nSamplesPerSec;
-            target.nAvgBytesPerSec = format->nChannels * 2u * format->nSamplesPerSec;
-            target.nBlockAlign = static_cast<WORD>(format->nChannels * 2);
-            target.wBitsPerSample = 16;
-            target.cbSize = 0;
-            if (acmStreamOpen(&load.stream, nullptr, format, &target, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
-                MMSYSERR_NOERROR)
-                return FALSE;
-            DWORD targetBytes = 0;
-            if (acmStreamSize(load.stream, dataBytes, &targetBytes, ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR ||
-                targetBytes == 0)
-                return FALSE;
-            load.dataBlock = new (std::nothrow) BYTE[targetBytes];
-            load.sourceBlock = new (std::nothrow) BYTE[dataBytes];
-            if (!load.dataBlock || !load.sourceBlock) return FALSE;
-            std::memset(load.dataBlock, 0, targetBytes);
-            std::memset(load.sourceBlock, 0, dataBytes);
-            if (!ReadExactly(load.file, load.sourceBlock, dataBytes)) return FALSE;
-
-            ACMSTREAMHEADER header;
-            std::memset(&header, 0, sizeof(header));
-            header.cbStruct = sizeof(header);
-            header.pbSrc = load.sourceBlock;
-            header.cbSrcLength = dataBytes;
-            header.pbDst = load.dataBlock;
-            header.cbDstLength = targetBytes;
-            acmStreamPrepareHeader(load.stream, &header, 0);
-            MMRESULT converted = acmStreamConvert(load.stream, &header, 0);
-            acmStreamUnprepareHeader(load.stream, &header, 0);
-            // Data that cannot be decoded fails the load instead of playing as silence.
-            if (converted != MMSYSERR_NOERROR || header.cbDstLengthUsed == 0) return FALSE;
-
-            std::memcpy(load.formatBlock, &target, kFormatBytes);
-            dataBytes = targetBytes;
-        }
-
-        m_pFormatBlock = load.formatBlock;
-        m_pDataBlock = load.dataBlock;
-        m_pFormat = reinterpret_cast<WAVEFORMATEX*>(load.formatBlock);
-        m_pData = load.dataBlock;
+        DWORD size = 0;
+        BYTE* file = ReadWholeFile(CString(path), &size);
+        if (!file) return FALSE;
+        BYTE* formatBlock = nullptr;
+        BYTE* dataBlock = nullptr;
+        DWORD dataBytes = 0;
+        BOOL loaded = LoadWaveData(file, size, &formatBlock, &dataBlock, &dataBytes);
+        delete[] file;
+        if (!loaded) return FALSE;
+        m_pFormatBlock = formatBlock;
+        m_pDataBlock = dataBlock;
+        m_pFormat = reinterpret_cast<WAVEFORMATEX*>(formatBlock);
+        m_pData = dataBlock;
         m_dwDataBytes = dataBytes;
-        load.formatBlock = nullptr;
-        load.dataBlock = nullptr;
         return TRUE;
     } catch (...) {
         return FALSE;

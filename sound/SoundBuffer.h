@@ -48,5 +48,6 @@ private:
 // Decodes a whole MP3 file to 16-bit mono PCM of its left channel. The caller
 // owns the array (delete[]); NULL on failure. One decode runs at a time.
 short* DecodeMp3File(const char* path, WAVEFORMATEX* format, int* bytes);
-// The same on bytes in memory.
+// The same on bytes in memory. Bytes that hold no decodable frame (garbage,
+// zeros, a header or an Info frame alone) give NULL like any other failure.
 short* DecodeMp3Data(const BYTE* data, DWORD size, WAVEFORMATEX* format, int* bytes);

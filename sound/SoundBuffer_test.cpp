@@ -8,8 +8,10 @@
 #include <memory>
 #include <thread>
 
+#include "platform/base/testing/AllocationProbe.h"
 #include "platform/crt/Crt.h"
 #include "platform/wave/testing/WaveFixtures.h"
+#include "sound/WaveLoad.h"
 #include "sound/testing/Mp3Fixtures.h"
 
 using soundtest::ProgramSubfolder;
@@ -150,6 +152,28 @@ TEST_F(SoundBufferTest, Mp3FilesThatDoNotDecodeFailAndLeaveTheRecordEmpty) {
     EXPECT_EQ(DecodeMp3File(WindowsForm(paths[2]).c_str(), &f, &bytes), nullptr) << "no file";
 }
 
+// Bytes without a sound give NULL, say nothing on stderr, and fail the load.
+TEST_F(SoundBufferTest, HostileMp3BytesDecodeToNullQuietly) {
+    for (const soundtest::HostileMp3& c : soundtest::HostileMp3s()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        testprobe::AllocationProbe probe;
+        WAVEFORMATEX f{};
+        int bytes = -1;
+        testing::internal::CaptureStderr();
+        short* pcm = DecodeMp3Data(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &f, &bytes);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pcm, nullptr);
+        delete[] pcm;
+        EXPECT_EQ(said, "");
+        EXPECT_LE(probe.Largest(), size_t(1) << 20);
+
+        EXPECT_FALSE(Load(m_a, m_dir.Write("hostile.mp3", c.bytes)));
+        EXPECT_TRUE(IsEmpty(m_a));
+        m_a.Release();
+    }
+}
+
 TEST_F(SoundBufferTest, PcmWaveKeepsItsFormatAndCompressedWaveBecomes16BitPcm) {
     struct Case {
         const char* name;
@@ -197,6 +221,43 @@ TEST_F(SoundBufferTest, RiffWalkTakesPaddingAndShortFormatChunksAsItShould) {
     EXPECT_EQ(m_a.m_pFormat->cbSize, 0);
     EXPECT_EQ(m_a.m_dwDataBytes, 400u);
     EXPECT_EQ(m_a.m_pData[399], 0x40);
+    m_a.Release();
+
+    // A file cut inside its data plays the bytes that are there.
+    file.resize(file.size() - 150);
+    ASSERT_TRUE(Load(m_a, m_dir.Write("cut.wav", file)));
+    EXPECT_EQ(m_a.m_dwDataBytes, 250u);
+}
+
+// Each crafted file loads or fails as it should, quickly and in little memory,
+// straight from its bytes and through the sound record alike.
+TEST_F(SoundBufferTest, HostileWaveFilesLoadOrFailWithinBounds) {
+    for (const wavetest::HostileWave& c : wavetest::HostileWaves()) {
+        SCOPED_TRACE(c.name);
+        testprobe::AllocationProbe probe;
+        BYTE* format = nullptr;
+        BYTE* data = nullptr;
+        DWORD bytes = 0;
+        const BOOL loaded = LoadWaveData(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &format, &data, &bytes);
+        EXPECT_LE(probe.Largest(), size_t(1) << 20);
+        EXPECT_EQ(loaded != FALSE, c.loads);
+        if (loaded) {
+            EXPECT_TRUE(IsPlayablePcm(*reinterpret_cast<WAVEFORMATEX*>(format)));
+            EXPECT_GT(bytes, 0u);
+            if (c.dataBytes) {
+                EXPECT_EQ(bytes, c.dataBytes);
+            }
+        } else {
+            EXPECT_EQ(format, nullptr);
+            EXPECT_EQ(data, nullptr);
+        }
+        delete[] format;
+        delete[] data;
+
+        EXPECT_EQ(Load(m_a, m_dir.Write("hostile.wav", c.bytes)) != FALSE, c.loads);
+        EXPECT_EQ(IsEmpty(m_a), !c.loads);
+        m_a.Release();
+    }
 }
 
 TEST_F(SoundBufferTest, MalformedRiffFilesFailAndLeaveTheRecordEmpty) {
@@ -208,8 +269,6 @@ TEST_F(SoundBufferTest, MalformedRiffFilesFailAndLeaveTheRecordEmpty) {
     wavetest::PutLe16(mulawBadExtra, 40);  // extra bytes that are not there
     std::vector<uint8_t> unknownFmt = wavetest::PcmFormat(1, 8000, 8);
     unknownFmt[0] = 0x77, unknownFmt[1] = 0x77;
-    std::vector<uint8_t> truncatedData = Riff("WAVE", {Chunk("fmt ", fmt), Chunk("data", pcm)});
-    truncatedData.resize(truncatedData.size() - 300);
     std::vector<uint8_t> truncatedFmt = Riff("WAVE", {Chunk("fmt ", fmt)});
     truncatedFmt.resize(truncatedFmt.size() - 6);
 
@@ -222,7 +281,6 @@ TEST_F(SoundBufferTest, MalformedRiffFilesFailAndLeaveTheRecordEmpty) {
         {"no data", Riff("WAVE", {Chunk("fmt ", fmt)})},
         {"data before fmt", Riff("WAVE", {Chunk("data", pcm), Chunk("fmt ", fmt)})},
         {"empty data", Riff("WAVE", {Chunk("fmt ", fmt), Chunk("data", {})})},
-        {"truncated data", truncatedData},
         {"truncated fmt", truncatedFmt},
         {"not WAVE", Riff("AVI ", {Chunk("fmt ", fmt), Chunk("data", pcm)})},
         {"empty file", {}},

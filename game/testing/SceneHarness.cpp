@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "game/AnswerBox.h"
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
 #include "platform/files/NativePath.h"
 #include "platform/registry/TestConfigHome.h"
+#include "platform/ui/Shell.h"
 #include "res/Assets.h"
 
 namespace {
@@ -41,6 +43,22 @@ void PrepareOnce() {
 // The view as the game view is to the host: a 980 x 600 window with a surface.
 class HarnessView : public CWnd {};
 
+// The main window as the host sees it: it records the commands posted to it.
+class HarnessMainWnd : public CWnd {
+public:
+    explicit HarnessMainWnd(std::function<void(WPARAM, LPARAM)> record) : m_record(std::move(record)) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND) {
+            m_record(wParam, lParam);
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::function<void(WPARAM, LPARAM)> m_record;
+};
+
 }  // namespace
 
 CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
@@ -54,8 +72,45 @@ CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
     m_view->CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 980, 600), nullptr, 0);
     m_view->ShowWindow(SW_SHOW);
     ui::ProcessEventsUntil([] { return false; }, 20);
+    m_mainWnd = std::make_unique<HarnessMainWnd>([this](WPARAM id, LPARAM param) {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_commands.push_back(Command{id, param});
+    });
+    m_mainWnd->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
     m_host = std::make_unique<CGameHost>();
+    m_host->SetTopScene(CreateTitleScene);
+    m_host->SetSoundObserver([this](const SoundNote& note) {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_sounds.push_back(SoundEntry{note.kind, note.slot, note.mode, note.name.GetString(), Elapsed()});
+    });
+    m_host->SetTimerSource(
+        [this](UINT id, UINT ms) {
+            std::lock_guard<std::mutex> lock(m_logMutex);
+            DWORD period = ms > 0 ? ms : 1;
+            for (auto& t : m_timers)
+                if (t.id == id) {
+                    t.period = period;
+                    t.next = Elapsed() + period;
+                    return;
+                }
+            m_timers.push_back(Timer{id, period, Elapsed() + period});
+        },
+        [this](UINT id) {
+            std::lock_guard<std::mutex> lock(m_logMutex);
+            for (size_t i = 0; i < m_timers.size(); ++i)
+                if (m_timers[i].id == id) {
+                    m_timers.erase(m_timers.begin() + static_cast<long>(i));
+                    return;
+                }
+        });
+    m_host->SetModalSeam([this](const ModalRequest& request, int* result) { return AnswerRequest(request, result); });
+    ui::SetWebAddressOpener([this](const std::string& address) {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_webAddresses.push_back(address);
+        return true;
+    });
     m_host->Init(m_view.get(), 980, 600);
+    m_host->SetMainWindow(m_mainWnd.get());
     m_host->SetCursorPosSource([this](POINT* p) {
         *p = m_pointer;
         return m_pointer.x >= 0 ? TRUE : FALSE;
@@ -67,7 +122,11 @@ CSceneHarness::~CSceneHarness() {
     m_host->EndGameThread();
     m_host->Shutdown();
     m_host.reset();
+    ui::SetWebAddressOpener(nullptr);
+    crt::ReleaseVirtualClock();
     ui::ProcessEventsUntil([] { return false; }, 10);
+    m_mainWnd->DestroyWindow();
+    m_mainWnd.reset();
     m_view->DestroyWindow();
     m_view.reset();
     crt::ClearStopRequest();
@@ -87,44 +146,187 @@ CSceneHarness& CSceneHarness::AtWait(int k, Action action, const char* what) {
     return *this;
 }
 
-CSceneHarness::Action CSceneHarness::Click(int x, int y) {
-    return [this, x, y] {
-        ui::Invoke([this, x, y] {
-            m_host->OnLButtonDown(MK_LBUTTON, x, y);
-            m_host->OnLButtonUp(0, x, y);
+void CSceneHarness::Deliver(std::function<void()> fn) { ui::Invoke(std::move(fn)); }
+
+UINT CSceneHarness::HeldFlags() const { return (m_left ? MK_LBUTTON : 0) | (m_right ? MK_RBUTTON : 0); }
+
+CSceneHarness::Action CSceneHarness::Press(int x, int y, Button button) {
+    return [this, x, y, button] {
+        Deliver([this, x, y, button] {
+            m_pointer = POINT{x, y};
+            if (button == LEFT) {
+                m_left = true;
+                m_host->OnLButtonDown(HeldFlags(), x, y);
+            } else {
+                m_right = true;
+                m_host->OnRButtonDown(HeldFlags(), x, y);
+            }
         });
     };
 }
 
-CSceneHarness::Action CSceneHarness::RightClick(int x, int y) {
-    return [this, x, y] {
-        ui::Invoke([this, x, y] {
-            m_host->OnRButtonDown(MK_RBUTTON, x, y);
-            m_host->OnRButtonUp(0, x, y);
+CSceneHarness::Action CSceneHarness::Release(int x, int y, Button button) {
+    return [this, x, y, button] {
+        Deliver([this, x, y, button] {
+            m_pointer = POINT{x, y};
+            if (button == LEFT) {
+                m_left = false;
+                m_host->OnLButtonUp(HeldFlags(), x, y);
+            } else {
+                m_right = false;
+                m_host->OnRButtonUp(HeldFlags(), x, y);
+            }
         });
+    };
+}
+
+CSceneHarness::Action CSceneHarness::Drag(int x0, int y0, int x1, int y1, Button button, int steps) {
+    Action press = Press(x0, y0, button), release = Release(x1, y1, button);
+    if (steps < 1) steps = 1;
+    std::vector<Action> moves;
+    for (int i = 1; i <= steps; ++i) moves.push_back(Move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps));
+    return [press, release, moves] {
+        press();
+        for (const auto& m : moves) m();
+        release();
+    };
+}
+
+CSceneHarness::Action CSceneHarness::Click(int x, int y) {
+    Action press = Press(x, y, LEFT), release = Release(x, y, LEFT);
+    return [press, release] {
+        press();
+        release();
+    };
+}
+
+CSceneHarness::Action CSceneHarness::RightClick(int x, int y) {
+    Action press = Press(x, y, RIGHT), release = Release(x, y, RIGHT);
+    return [press, release] {
+        press();
+        release();
     };
 }
 
 CSceneHarness::Action CSceneHarness::Move(int x, int y) {
     return [this, x, y] {
-        ui::Invoke([this, x, y] {
+        Deliver([this, x, y] {
             m_pointer = POINT{x, y};
-            m_host->OnMouseMove(0, x, y);
+            m_host->OnMouseMove(HeldFlags(), x, y);
             m_host->OnSetCursor(m_view.get(), HTCLIENT, WM_MOUSEMOVE);
         });
     };
 }
 
+CSceneHarness::Action CSceneHarness::Type(const std::string& text) {
+    return [this, text] {
+        Deliver([this, text] {
+            // The real box reports each change of its committed text once.
+            if (IAnswerBox* box = m_host->GetAnswerBox()) box->SetAnswerText(text.c_str());
+            m_host->OnWindowMessage(WM_ANSWER_CHANGED, 0, 0);
+        });
+    };
+}
+
 CSceneHarness::Action CSceneHarness::Key(UINT vk) {
-    return [this, vk] { ui::Invoke([this, vk] { m_host->OnKeyDown(vk, 1, 0); }); };
+    return [this, vk] { Deliver([this, vk] { m_host->OnKeyDown(vk, 1, 0); }); };
 }
 
 CSceneHarness::Action CSceneHarness::Tick(UINT id) {
-    return [this, id] { ui::Invoke([this, id] { m_host->OnTimer(id); }); };
+    return [this, id] { Deliver([this, id] { m_host->OnTimer(id); }); };
 }
 
 CSceneHarness::Action CSceneHarness::Stop() {
     return [] { crt::RequestStop(); };
+}
+
+CSceneHarness::Action CSceneHarness::Advance(DWORD ms) {
+    return [ms] { crt::AdvanceVirtualTime(ms); };
+}
+
+CSceneHarness& CSceneHarness::AnswerModal(const char* kind, int result) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_answers.push_back(Answer{kind, result});
+    return *this;
+}
+
+BOOL CSceneHarness::AnswerRequest(const ModalRequest& request, int* result) {
+    std::string kind = request.kind ? request.kind : "";
+    bool answered = false;
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_modals.push_back(ModalEntry{kind, request.icon, request.text.GetString(), request.x, request.y, Elapsed()});
+        for (size_t i = 0; i < m_answers.size(); ++i) {
+            if (m_answers[i].kind != kind) continue;
+            *result = m_answers[i].result;
+            m_answers.erase(m_answers.begin() + static_cast<long>(i));
+            answered = true;
+            break;
+        }
+    }
+    if (!answered) {
+        // Never a real window in a test: it would wait for a player.
+        *result = IDCANCEL;
+        Fail("a " + kind + " was opened with no answer in the script");
+    }
+    return TRUE;
+}
+
+std::vector<CSceneHarness::SoundEntry> CSceneHarness::Sounds() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_sounds;
+}
+
+std::vector<CSceneHarness::SoundEntry> CSceneHarness::Voices() {
+    std::vector<SoundEntry> voices;
+    for (const auto& s : Sounds())
+        if (s.kind == SoundNote::VOICE_LOADED) voices.push_back(s);
+    return voices;
+}
+
+std::vector<CSceneHarness::Command> CSceneHarness::Commands() {
+    // Posted commands arrive through the UI thread's queue.
+    ui::ProcessEventsUntil([] { return false; }, 0);
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_commands;
+}
+
+std::vector<CSceneHarness::ModalEntry> CSceneHarness::Modals() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_modals;
+}
+
+std::vector<std::string> CSceneHarness::WebAddresses() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_webAddresses;
+}
+
+std::vector<UINT> CSceneHarness::ViewTimers() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    std::vector<UINT> ids;
+    for (const auto& t : m_timers) ids.push_back(t.id);
+    return ids;
+}
+
+void CSceneHarness::FireTimers() {
+    for (;;) {
+        UINT due = 0;
+        bool any = false;
+        {
+            std::lock_guard<std::mutex> lock(m_logMutex);
+            const DWORD now = Elapsed();
+            for (auto& t : m_timers) {
+                if (now < t.next) continue;
+                due = t.id;
+                // A timer that fell behind ticks once, as a system timer does.
+                t.next = now + t.period;
+                any = true;
+                break;
+            }
+        }
+        if (!any) return;
+        Deliver([this, due] { m_host->OnTimer(due); });
+    }
 }
 
 DWORD CSceneHarness::Elapsed() const { return GetTickCount() - m_start; }
@@ -137,7 +339,13 @@ void CSceneHarness::Fail(const std::string& why) {
 }
 
 void CSceneHarness::OnSlice() {
+    if (!m_clockTaken) {
+        // The first wait tells which thread is the scene's.
+        crt::TakeVirtualClock();
+        m_clockTaken = true;
+    }
     if (crt::IsStopRequested()) return;
+    FireTimers();
     if (Elapsed() > m_budget) {
         Fail("virtual time budget spent at step " + std::to_string(m_next) + " of " +
              std::to_string(m_steps.size()));
@@ -159,6 +367,16 @@ void CSceneHarness::BeginRun(DWORD virtualBudgetMs) {
     m_budget = virtualBudgetMs;
     m_start = GetTickCount();
     m_waitBase = m_host->InputWaitCount();
+    m_clockTaken = false;
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_sounds.clear();
+        m_commands.clear();
+        m_modals.clear();
+        m_webAddresses.clear();
+        // Timers set before the run count from its start.
+        for (auto& t : m_timers) t.next = t.period;
+    }
     crt::ClearStopRequest();
     m_host->SetWaitSliceHook([this] { OnSlice(); });
 }
@@ -169,6 +387,8 @@ bool CSceneHarness::Finish(const std::function<bool()>& ended, int realBudgetMs)
         ui::ProcessEventsUntil(ended, 10000);
     }
     m_host->SetWaitSliceHook(nullptr);
+    crt::ReleaseVirtualClock();
+    m_clockTaken = false;
     return m_failure.empty();
 }
 
@@ -189,6 +409,8 @@ bool CSceneHarness::RunScene(CScene& scene, DWORD virtualBudgetMs, int realBudge
     std::thread thread([&] {
         static int token;
         g_hGameThread = &token;
+        crt::TakeVirtualClock();
+        m_clockTaken = true;
         try {
             scene.Run();
         } catch (const CSceneStop&) {

@@ -110,7 +110,7 @@ int ReadFromVector(GifFileType* gif, GifByteType* out, int count) {
 
 }  // namespace
 
-Bytes EncodeWithGiflib(const Picture& picture, bool keepGif, bool comment) {
+Bytes EncodeWithGiflib(const Picture& picture, bool keepGif, bool comment, bool interlaced) {
     Bytes out;
     int err = 0;
     GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
@@ -123,9 +123,21 @@ Bytes EncodeWithGiflib(const Picture& picture, bool keepGif, bool comment) {
     }
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_OK;
+              EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, interlaced, nullptr) == GIF_OK;
+    // giflib writes the lines in the order given; an interlaced image takes
+    // every eighth row from 0, every eighth from 4, every fourth from 2, then
+    // every second from 1.
+    std::vector<int> order;
+    if (interlaced) {
+        const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < picture.height; y += step[pass]) order.push_back(y);
+    } else {
+        for (int y = 0; y < picture.height; ++y) order.push_back(y);
+    }
     Bytes row;
-    for (int y = 0; ok && y < picture.height; ++y) {
+    for (int y : order) {
+        if (!ok) break;
         row.assign(picture.pixels.begin() + long(y) * picture.width,
                    picture.pixels.begin() + long(y + 1) * picture.width);
         ok = EGifPutLine(gif, row.data(), picture.width) == GIF_OK;
@@ -136,6 +148,48 @@ Bytes EncodeWithGiflib(const Picture& picture, bool keepGif, bool comment) {
     if (!ok) throw std::runtime_error("giflib could not write the picture");
     if (!keepGif) std::memcpy(out.data(), "IMG000", 6);
     return out;
+}
+
+Bytes ZeroRunLzw(uint64_t count) {
+    constexpr int kClear = 4, kEnd = 5;
+    CodeWriter w;
+    int width = 3;
+    while (count > 0) {
+        w.Put(kClear, width);
+        width = 3;
+        int nextFree = kClear + 2;
+        w.Put(0, width);
+        --count;
+        uint64_t run = 1;
+        // Each new code names the last string and one more pixel; the encoder
+        // clears before the table's last entries.
+        while (count >= run + 1 && nextFree < 4093) {
+            w.Put(nextFree, width);
+            ++run;
+            count -= run;
+            ++nextFree;
+            if (width < 12 && nextFree == (1 << width)) ++width;
+        }
+    }
+    w.Put(kEnd, width);
+    return w.Finish();
+}
+
+std::vector<HostileImg> HostileImgs() {
+    // One image of 1 x 1 whose data go on for 16 M pixels.
+    Bytes bomb = ImgStream(4).Image(1, 1, 2, ZeroRunLzw(16u << 20)).Trailer().bytes();
+    // The largest size the format can state, with the first rows only, and
+    // complete (3 MB of data for 4 G pixels, all 0).
+    Bytes tall = ImgStream(4).Image(65535, 65535, 2, ZeroRunLzw(65535u * 16)).Trailer().bytes();
+    Bytes full = ImgStream(4).Image(65535, 65535, 2, ZeroRunLzw(uint64_t(65535) * 65535)).Trailer().bytes();
+    // Just over the decoder's limit: 4097 x 4096.
+    Bytes over = ImgStream(4).Image(4097, 4096, 2, ZeroRunLzw(4097u * 4096)).Trailer().bytes();
+    return {
+        {"1 x 1 declared, 16 M pixels of data", bomb, true},
+        {"65535 x 65535, first rows only", tall, true},
+        {"65535 x 65535, all pixels 0", full, false},
+        {"4097 x 4096, all pixels 0", over, true},
+    };
 }
 
 Bytes DecodeWithGiflib(const Bytes& data) {

@@ -56,8 +56,26 @@ struct Picture {
 Picture MakePicture(int width, int height, int colours, uint32_t seed);
 
 // GIF data of the picture written by giflib; the signature becomes "IMG000"
-// unless keepGif. comment adds a comment extension after the image.
-Bytes EncodeWithGiflib(const Picture& picture, bool keepGif = false, bool comment = false);
+// unless keepGif. comment adds a comment extension after the image; interlaced
+// stores the rows in the four passes of an interlaced image.
+Bytes EncodeWithGiflib(const Picture& picture, bool keepGif = false, bool comment = false, bool interlaced = false);
+
+// LZW data (minimum code size 2, end code included) of count pixels of colour
+// 0, each code one pixel longer than the last, as an encoder packs a blank
+// area: some 3 bytes per million pixels.
+Bytes ZeroRunLzw(uint64_t count);
+
+// A picture that must not decode, and whether it is small enough for a seed
+// corpus.
+struct HostileImg {
+    const char* name;
+    Bytes bytes;
+    bool seed;
+};
+
+// Pictures that once decoded without end or asked for gigabytes. The tests
+// check that each fails within bounds; the fuzz seeds are written from them.
+std::vector<HostileImg> HostileImgs();
 
 // giflib's own decoding of data (the signature put back to "GIF89a" first);
 // the pixels of the first image, or empty on failure.

@@ -257,8 +257,7 @@ ULONG AlDevice::Release() {
 }
 
 ALenum AlFormatOf(const WAVEFORMATEX& f) {
-    if (f.wFormatTag != WAVE_FORMAT_PCM || f.nSamplesPerSec == 0) return 0;
-    if (f.nBlockAlign != f.nChannels * (f.wBitsPerSample / 8)) return 0;
+    if (!IsPlayablePcm(f)) return 0;
     if (f.nChannels == 1 && f.wBitsPerSample == 8) return AL_FORMAT_MONO8;
     if (f.nChannels == 1 && f.wBitsPerSample == 16) return AL_FORMAT_MONO16;
     if (f.nChannels == 2 && f.wBitsPerSample == 8) return AL_FORMAT_STEREO8;

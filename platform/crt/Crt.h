@@ -5,6 +5,8 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <thread>
 
 #include "platform/base/windef.h"
 
@@ -23,7 +25,29 @@ time_t time(time_t* out);
 // returns at once; GetTickCount and time follow the virtual clock.
 void SetVirtualTime(bool on);
 bool IsVirtualTime();
+// Moves the clock on and wakes the threads whose sleep it ends.
 void AdvanceVirtualTime(ULONGLONG ms);
+// Names the calling thread as the clock's own (a scene's thread). From then on
+// only its Sleep (and AdvanceVirtualTime) moves the clock: any other thread's
+// Sleep waits until the clock reaches its deadline. The clock's thread moves it
+// from deadline to deadline and lets each thread it wakes run until that thread
+// sleeps again, so every thread sees the time it asked for. A thread that
+// waits while the clock stands still for kClockStallMs of real time goes on, so
+// a clock thread blocked on something else never leaves the others stuck.
+void TakeVirtualClock();
+// No thread owns the clock any more: every thread's Sleep moves it again.
+void ReleaseVirtualClock();
+// Starts a thread that takes part in virtual time: until it first sleeps, the
+// clock's thread waits for it as for one it woke. Any thread otherwise.
+std::thread StartThread(std::function<void()> body);
+// Sleeps ms, ending early once done() holds; TRUE when it does. On the real
+// clock done is looked at every 10 ms; a thread sleeping on an owned virtual
+// clock sleeps once, looking at done whenever it is woken (it runs under the
+// clock's lock: it may only read flags).
+bool Doze(DWORD ms, const std::function<bool()>& done);
+// How many threads sleep on the owned clock now.
+int VirtualSleepers();
+constexpr int kClockStallMs = 50;
 
 // The program-wide stop request. Shutdown raises it; every waiting primitive
 // (host waits, reader and voice sleeps, blocking UI calls, sound waits) checks it

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 TEST(Crt, RandFollowsTheRuntimeGenerator) {
     crt::srand(1);
@@ -28,6 +32,63 @@ TEST(Crt, EachThreadStartsAtSeedOne) {
     std::thread t([&] { first = crt::rand(); });
     t.join();
     EXPECT_EQ(first, 41);
+}
+
+// The clock's thread moves the clock; the other threads' sleeps end when it
+// reaches their deadlines, each woken thread getting its turn before the owner
+// goes on.
+TEST(Crt, OnlyTheClocksThreadMovesTheVirtualClock) {
+    // A plain sleep and a doze that nothing ends early behave alike.
+    const std::function<void()> sleeps[] = {[] { Sleep(30); }, [] { crt::Doze(30, [] { return false; }); }};
+    for (const auto& sleep : sleeps) {
+        crt::SetVirtualTime(true);
+        crt::TakeVirtualClock();
+        const ULONGLONG t0 = GetTickCount64();
+        std::vector<ULONGLONG> woke;
+        std::thread other([&] {
+            for (int i = 0; i < 3; ++i) {
+                sleep();
+                woke.push_back(GetTickCount64() - t0);
+            }
+        });
+        while (crt::VirtualSleepers() == 0) std::this_thread::yield();
+        for (int i = 0; i < 10; ++i) Sleep(20);
+        other.join();
+        EXPECT_EQ(GetTickCount64() - t0, 200u);
+        // Each sleep ended exactly at its deadline.
+        EXPECT_EQ(woke, (std::vector<ULONGLONG>{30, 60, 90}));
+        crt::ReleaseVirtualClock();
+        crt::SetVirtualTime(false);
+    }
+}
+
+TEST(Crt, ADozeEndsWhenItsConditionHolds) {
+    std::atomic<bool> flag{false};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        flag = true;
+    });
+    const auto r0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(crt::Doze(60000, [&] { return flag.load(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - r0, std::chrono::seconds(30));
+    setter.join();
+    EXPECT_FALSE(crt::Doze(20, [] { return false; }));
+}
+
+TEST(Crt, ASleeperGoesOnWhenTheClockStandsStillOrIsReleased) {
+    crt::SetVirtualTime(true);
+    crt::TakeVirtualClock();
+    const ULONGLONG t0 = GetTickCount64();
+    auto real0 = std::chrono::steady_clock::now();
+    std::thread stalled([] { Sleep(1000000); });
+    stalled.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - real0, std::chrono::seconds(20));
+    EXPECT_EQ(GetTickCount64(), t0);
+    crt::ReleaseVirtualClock();
+    std::thread free([] { Sleep(500); });
+    free.join();
+    EXPECT_EQ(GetTickCount64() - t0, 500u);
+    crt::SetVirtualTime(false);
 }
 
 TEST(Crt, VirtualTimeMovesOnlyBySleep) {

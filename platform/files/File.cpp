@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,31 @@ BOOL CFile::OpenTempBeside(const char* path, CString* tempPath) {
         return TRUE;
     }
     return FALSE;
+}
+
+int CFile::RemoveStaleTemps(const char* folder) {
+    std::string native;
+    if (!folder || !files::ToNativePath(folder, native)) return 0;
+    DIR* dir = ::opendir(native.empty() ? "." : native.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (struct dirent* e = ::readdir(dir)) {
+        // ".kasumino-PID-COUNTER-NANOS.tmp", as OpenTempBeside names them.
+        long pid = 0;
+        unsigned counter = 0;
+        long nanos = 0;
+        int end = 0;
+        if (std::sscanf(e->d_name, ".kasumino-%ld-%u-%ld.tmp%n", &pid, &counter, &nanos, &end) != 3 ||
+            e->d_name[end] != 0 || pid <= 0)
+            continue;
+        // A writer that still runs (or a process we may not signal) keeps its file.
+        if (pid == static_cast<long>(getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::string path = native + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 UINT CFile::Read(void* buffer, UINT count) {

@@ -77,6 +77,10 @@ public:
     // The status of a file or folder; FALSE when it does not exist or its full
     // name does not fit the 260-byte record.
     static BOOL GetStatus(const char* path, CFileStatus& status);
+    // Removes the temporaries of OpenTempBeside left in a folder by writers that
+    // no longer run (a kill during a write); those of live processes stay.
+    // Returns how many were removed.
+    static int RemoveStaleTemps(const char* folder);
     // Removes a file; never a folder.
     static BOOL Remove(const char* path);
     static BOOL Rename(const char* from, const char* to);

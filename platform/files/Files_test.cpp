@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,32 @@ TEST_F(FilesTest, NewFilesFollowTheUmaskAndTempFilesKeepTheOldMode) {
     ASSERT_EQ(stat(tempNative.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     umask(old);
+}
+
+// Temporaries of writers that are gone are removed; a live writer's stay, and so
+// does every name that is not ours.
+TEST_F(FilesTest, StaleTemporariesOfEndedWritersAreRemoved) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string me = std::to_string(getpid()), dead = std::to_string(gone);
+    const std::string stale = ".kasumino-" + dead + "-3-123456.tmp";
+    const std::string kept[] = {
+        ".kasumino-" + me + "-0-000001.tmp",  // this process is writing it
+        ".kasumino-1-0-000001.tmp",           // init runs
+        ".kasumino-" + dead + "-3-123456.tmp.keep",
+        "kasumino-" + dead + "-3-123456.tmp",
+        "Score.dat",
+    };
+    Put(stale.c_str(), "half");
+    for (const std::string& name : kept) Put(name.c_str(), "x");
+    fs::create_directory(native_ + "/.kasumino-" + dead + "-4-000002.tmp");  // a folder is never ours
+    EXPECT_EQ(CFile::RemoveStaleTemps(dir_), 1);
+    EXPECT_FALSE(fs::exists(native_ + "/" + stale));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(native_ + "/" + name)) << name;
+    EXPECT_TRUE(fs::is_directory(native_ + "/.kasumino-" + dead + "-4-000002.tmp"));
+    EXPECT_EQ(CFile::RemoveStaleTemps(Win("missing")), 0);
 }
 
 TEST_F(FilesTest, RemoveDeletesFilesButNeverFolders) {

@@ -77,7 +77,10 @@ std::string FamilyFor(const char* face) {
     static const struct {
         const char* from;
         const char* to;
-    } kSubst[] = {{"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}};
+    } kSubst[] = {{"ＭＳ 明朝", "IPAMincho"},
+                  {"MS 明朝", "IPAMincho"},  // the half-width spelling some scenes use
+                  {"ＭＳ ゴシック", "IPAGothic"},
+                  {"ＭＳ Ｐゴシック", "IPAPGothic"}};
     if (!face || !*face) return "IPAGothic";
     for (const auto& s : kSubst)
         if (std::strcmp(face, s.from) == 0) return s.to;

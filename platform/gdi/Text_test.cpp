@@ -19,7 +19,10 @@ TEST(Faces, TheStandardJapaneseFacesResolveToTheIpaFonts) {
     struct Case {
         const char* face;
         const char* file;
-    } cases[] = {{"ＭＳ 明朝", "ipam.ttf"}, {"ＭＳ ゴシック", "ipag.ttf"}, {"ＭＳ Ｐゴシック", "ipagp.ttf"}};
+    } cases[] = {{"ＭＳ 明朝", "ipam.ttf"},
+                 {"MS 明朝", "ipam.ttf"},
+                 {"ＭＳ ゴシック", "ipag.ttf"},
+                 {"ＭＳ Ｐゴシック", "ipagp.ttf"}};
     for (const Case& c : cases) {
         std::string file;
         int index = -1;

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/registry/RegFile.h"
 #include "platform/registry/RegStore.h"
 #include "platform/registry/TestConfigHome.h"
 
@@ -321,6 +325,44 @@ TEST_F(RegApiTest, ADamagedFileIsKeptAsideAndReadAsEmpty) {
     EXPECT_EQ(garbage, ReadFile(m_folder + "/" + aside[0]));
 }
 
+// A file cut short keeps every value that was written whole before the cut;
+// the damaged copy is kept aside and the intact part goes on.
+TEST_F(RegApiTest, ATruncatedFileKeepsTheValuesBeforeTheDamage) {
+    HKEY key = Create("Software\\Kasumi");
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "First", 1));
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Second", 2));
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Third", 3));
+    RegCloseKey(key);
+    const std::string whole = ReadFile(m_file);
+    const size_t third = whole.find("val \"Third\"");
+    ASSERT_NE(std::string::npos, third);
+    const std::string cut = whole.substr(0, third + 14);  // inside the third value's line
+    { std::ofstream(m_file, std::ios::binary | std::ios::trunc) << cut; }
+
+    key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kasumi", 0, KEY_READ, &key));
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(key, "First", &v));
+    EXPECT_EQ(1u, v);
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(key, "Second", &v));
+    EXPECT_EQ(2u, v);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(key, "Third", &v));
+    RegCloseKey(key);
+    std::vector<std::string> aside;
+    for (const std::string& name : ListFolder(m_folder))
+        if (name.rfind("registry.damaged-", 0) == 0) aside.push_back(name);
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(cut, ReadFile(m_folder + "/" + aside[0]));
+    // The intact part is the file now: a later change keeps it.
+    key = Create("Software\\Kasumi");
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Fourth", 4));
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(key, "First", &v));
+    EXPECT_EQ(1u, v);
+    RegCloseKey(key);
+    regstore::Key back;
+    EXPECT_TRUE(regstore::Parse(ReadFile(m_file), back));
+}
+
 TEST_F(RegApiTest, ATemporaryFileLeftByACrashDoesNotStopWrites) {
     ASSERT_EQ(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "First", 1));
     { std::ofstream(m_file + ".tmp") << "half a file"; }
@@ -337,7 +379,14 @@ TEST_F(RegApiTest, AFileThatCannotBeReadIsNeverReplaced) {
     ASSERT_EQ(0, mkdir(m_file.c_str(), 0700));  // in the file's place
     DWORD v = 5;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(HKEY_CURRENT_USER, "Any", &v));
+    // The first failed write says so once, with the file and the reason.
+    testing::internal::CaptureStderr();
     EXPECT_NE(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "Any", 1));
+    EXPECT_NE(ERROR_SUCCESS, SetDword(HKEY_CURRENT_USER, "Other", 2));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find(m_file)) << said;
+    EXPECT_NE(std::string::npos, said.find(std::strerror(EISDIR))) << said;
     struct stat st;
     ASSERT_EQ(0, stat(m_file.c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -258,8 +258,12 @@ std::string Serialize(const Key& root) {
     return out;
 }
 
-bool Parse(const std::string& text, Key& root) {
-    root = Key();
+namespace {
+
+// Reads the records of a file into root, up to the first that is not whole and
+// well formed; true when there was none and the file ended at its end line. A
+// record is taken whole or not at all.
+bool ReadRecords(const std::string& text, Key& root) {
     const char* p = text.data();
     const char* end = p + text.size();
     bool sawHeader = false;
@@ -283,15 +287,17 @@ bool Parse(const std::string& text, Key& root) {
         }
         if (line.compare(0, 3, "key") == 0) {
             LineReader k(line.data() + 3, line.data() + line.size());
-            Key* node = &root;
+            std::vector<std::string> names;
             std::string name, folded;
             while (!k.AtEnd()) {
                 if (!k.Space() || !k.Quoted(name) || !IsKeyName(name)) return false;
-                node = &node->AddChild(name);
+                names.push_back(name);
                 folded += '\\';
                 folded += FoldName(name);
             }
             if (!declared.insert(folded).second) return false;
+            Key* node = &root;
+            for (const std::string& n : names) node = &node->AddChild(n);
             current = node;
         } else if (line.compare(0, 4, "val ") == 0) {
             LineReader v(line.data() + 4, line.data() + line.size());
@@ -307,6 +313,20 @@ bool Parse(const std::string& text, Key& root) {
         }
     }
     return sawHeader && sawEnd;
+}
+
+}  // namespace
+
+bool Parse(const std::string& text, Key& root) {
+    root = Key();
+    if (ReadRecords(text, root)) return true;
+    root = Key();
+    return false;
+}
+
+bool ParseIntact(const std::string& text, Key& root) {
+    root = Key();
+    return ReadRecords(text, root);
 }
 
 }  // namespace regstore

@@ -55,5 +55,9 @@ bool SplitKeyPath(const char* path, std::vector<std::string>& names);
 std::string Serialize(const Key& root);
 // FALSE for anything that is not a whole, well-formed file of a known version.
 bool Parse(const std::string& text, Key& root);
+// What a damaged file still holds: every record before the first one that is not
+// whole and well formed (none when the header is not ours). TRUE when the file
+// was whole, as Parse.
+bool ParseIntact(const std::string& text, Key& root);
 
 }  // namespace regstore

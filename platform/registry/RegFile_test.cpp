@@ -119,6 +119,23 @@ TEST(RegFileTest, AnythingButAWholeWellFormedFileIsRefused) {
     EXPECT_NE(nullptr, root.FindChild("a")->FindChild("B")->FindValue(""));
 }
 
+// A damaged file gives the records before the damage, each whole or not at all.
+TEST(RegFileTest, TheIntactPartOfADamagedFile) {
+    const std::string head = "KASUMINO-REGISTRY 1\n";
+    Key root;
+    EXPECT_FALSE(ParseIntact(head + "key \"a\"\nval \"x\" 4 01000000\nval \"y\" 4 02", root));
+    ASSERT_NE(nullptr, root.FindChild("a"));
+    EXPECT_NE(nullptr, root.FindChild("a")->FindValue("x"));
+    EXPECT_EQ(nullptr, root.FindChild("a")->FindValue("y"));
+    // A key line damaged after its first name adds nothing.
+    EXPECT_FALSE(ParseIntact(head + "key \"a\"\nkey \"b\" \"\"\nend\n", root));
+    EXPECT_NE(nullptr, root.FindChild("a"));
+    EXPECT_EQ(nullptr, root.FindChild("b"));
+    EXPECT_FALSE(ParseIntact("KASUMINO-REGISTRY 2\nkey \"a\"\nend\n", root));
+    EXPECT_TRUE(root.children.empty());
+    EXPECT_TRUE(ParseIntact(head + "key \"a\"\nend\n", root));
+}
+
 TEST(RegFileTest, ChildrenStayInCaseFreeOrder) {
     Key root;
     for (const char* n : {"yomi", "Alpha", "beta", "ALPHA", "Zed"}) root.AddChild(n);

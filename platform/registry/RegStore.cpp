@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace regstore {
 
@@ -127,7 +130,7 @@ ReadResult ReadText(const std::string& path, std::string& text, Stamp& stamp) {
     struct stat st;
     int statted = fstat(fd, &st);
     if (statted != 0 || !S_ISREG(st.st_mode)) {
-        int e = statted != 0 ? errno : EACCES;
+        int e = statted != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         close(fd);
         errno = e;
         return ReadResult::Failed;
@@ -208,7 +211,7 @@ LONG ReplaceFile(const std::string& path, const std::string& text) {
     std::string temp = path + ".tmp";
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorFromErrno(errno);
+    if (fd < 0) return ErrorFromErrno(errno);  // errno stays for the caller
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
     int e = errno;
     if (close(fd) != 0 && ok) {
@@ -221,6 +224,7 @@ LONG ReplaceFile(const std::string& path, const std::string& text) {
     }
     if (!ok) {
         unlink(temp.c_str());
+        errno = e;
         return ErrorFromErrno(e);
     }
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -229,6 +233,26 @@ LONG ReplaceFile(const std::string& path, const std::string& text) {
         close(dir);
     }
     return ERROR_SUCCESS;
+}
+
+// The first write to a file that fails is said once, with its reason; the caller
+// keeps the change in memory, and later writes try again without a word. Called
+// with g_mutex held.
+LONG WriteFailed(const std::string& path, int e) {
+    static std::set<std::string> told;
+    if (told.insert(path).second)
+        std::fprintf(stderr, "kasumino: the settings cannot be saved to %s (%s); changes last until the program ends\n",
+                     path.c_str(), std::strerror(e));
+    return ErrorFromErrno(e);
+}
+
+// A file that did not parse, looked at again under the lock: what it still holds
+// whole is kept, the damaged file is put aside and the intact part written in its
+// place. result is the tree to go on with; damaged when the file stays as it was.
+void Recover(const std::string& path, const std::string& text, Key& result, bool& damaged) {
+    ParseIntact(text, result);
+    damaged = !KeepAside(path);
+    if (!damaged && ReplaceFile(path, Serialize(result)) != ERROR_SUCCESS) WriteFailed(path, errno);
 }
 
 }  // namespace
@@ -271,11 +295,16 @@ std::shared_ptr<const Key> Load() {
             g_cache = Cache{path, stamp, tree};
             return tree;
         }
-        if (!KeepAside(path)) {
-            // It stays where it is (a folder we cannot write); read it as empty
-            // without parsing it again at every read.
-            g_cache = Cache{path, stamp, EmptyTree(), true};
+        bool damaged = false;
+        Recover(path, text, *tree, damaged);
+        if (damaged) {
+            // It stays where it is (a folder we cannot write): what it holds whole
+            // is read without parsing it again at every read.
+            g_cache = Cache{path, stamp, tree, true};
+        } else if (stat(path.c_str(), &st) == 0) {
+            g_cache = Cache{path, Stamp(st), tree};
         }
+        return tree;
     }
     return EmptyTree();
 }
@@ -284,9 +313,9 @@ LONG Update(const std::function<LONG(Key& root, bool* changed)>& change) {
     std::lock_guard<std::mutex> guard(g_mutex);
     std::string path = StorePath();
     if (path.empty()) return ERROR_ACCESS_DENIED;
-    if (!MakeFolders(FolderOf(path))) return ErrorFromErrno(errno);
+    if (!MakeFolders(FolderOf(path))) return WriteFailed(FolderOf(path), errno);
     FileLock lock(path + ".lock");
-    if (!lock.Held()) return ErrorFromErrno(errno);
+    if (!lock.Held()) return WriteFailed(path + ".lock", errno);
 
     std::string text;
     Stamp stamp;
@@ -296,13 +325,14 @@ LONG Update(const std::function<LONG(Key& root, bool* changed)>& change) {
         break;
     case ReadResult::Failed:
         // Writing now would replace settings we could not read.
-        return ErrorFromErrno(errno);
+        return WriteFailed(path, errno);
     case ReadResult::Read:
         if (g_cache.tree && !g_cache.damaged && g_cache.path == path && g_cache.stamp == stamp) {
             tree = *g_cache.tree;
         } else if (!Parse(text, tree)) {
-            tree = Key();
-            if (!KeepAside(path)) return ErrorFromErrno(errno);
+            // Go on with what the damaged file still holds whole.
+            ParseIntact(text, tree);
+            if (!KeepAside(path)) return WriteFailed(path, errno);
         }
         break;
     }
@@ -311,7 +341,7 @@ LONG Update(const std::function<LONG(Key& root, bool* changed)>& change) {
     LONG result = change(tree, &changed);
     if (result != ERROR_SUCCESS || !changed) return result;
     result = ReplaceFile(path, Serialize(tree));
-    if (result != ERROR_SUCCESS) return result;
+    if (result != ERROR_SUCCESS) return WriteFailed(path, errno);
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         g_cache = Cache{path, Stamp(st), std::make_shared<Key>(std::move(tree))};

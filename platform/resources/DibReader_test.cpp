@@ -4,30 +4,11 @@
 
 #include <vector>
 
-namespace {
+#include "platform/resources/testing/DibFixtures.h"
 
-using Bytes = std::vector<uint8_t>;
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-
-// A packed DIB: 40-byte header, `entries` table entries (or `extra` bytes of
-// masks), then `pixels` bytes.
-Bytes Dib(int bpp, int width, int height, uint32_t compression, uint32_t clrUsed, size_t entries,
-          size_t pixels, size_t extra = 0) {
-    Bytes b(40 + extra + 4 * entries + pixels, 0);
-    Put32(b, 0, 40);
-    Put32(b, 4, uint32_t(width));
-    Put32(b, 8, uint32_t(height));
-    b[12] = 1;
-    b[14] = uint8_t(bpp);
-    Put32(b, 16, compression);
-    Put32(b, 32, clrUsed);
-    return b;
-}
-
-}  // namespace
+using dibtest::Bytes;
+using dibtest::Dib;
+using dibtest::Put32;
 
 TEST(DibReader, Layouts) {
     struct Case {

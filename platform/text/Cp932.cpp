@@ -8,10 +8,20 @@
 namespace cp932 {
 namespace {
 
+// The converter modules (the code page's and UTF-16's) stay loaded for the life
+// of the program: a descriptor that needs both is opened once and never closed,
+// so that the conversions of several threads never load and unload a module
+// under each other.
+void PinConverter() {
+    static const iconv_t pinned = iconv_open("UTF-16LE", "CP932");
+    (void)pinned;
+}
+
 // iconv descriptors are not thread-safe; each conversion opens its own. The cost is
 // small next to what the callers do with the text (file names, UI strings).
 bool Convert(const char* to, const char* from, const char* in, size_t inBytes, std::string& out) {
     out.clear();
+    PinConverter();
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     std::string result;

@@ -413,6 +413,12 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The dialog manager turns the close into the Cancel command.
     if (message == WM_CLOSE) return Dispatch(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    // A modal dialog whose window goes ends its loop, with -1 as no EndDialog gave a result.
+    if (message == WM_DESTROY && m_pLoop && !m_bEnded) {
+        m_nResult = -1;
+        m_bEnded = true;
+        static_cast<QEventLoop*>(m_pLoop)->quit();
+    }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +28,36 @@ namespace {
 std::mutex g_handleMutex;
 std::unordered_map<HWND, MessageTarget*> g_targets;
 uintptr_t g_nextHandle = 0x10000;
+
+// Work posted to the UI thread waits in our own queue, under a lock that
+// ThreadSanitizer sees; Qt's event queue (which it cannot see into) carries only
+// a knock per item, an event Qt itself copies from a template, so that nothing
+// our code touches crosses between threads inside Qt.
+std::mutex g_postMutex;
+std::deque<std::function<void()>> g_posted;
+const QEvent::Type kKnock = static_cast<QEvent::Type>(QEvent::registerEventType());
+QEvent* g_knock = nullptr;  // the template, made on the UI thread
+
+void RunOnePosted() {
+    std::function<void()> fn;
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        if (g_posted.empty()) return;
+        fn = std::move(g_posted.front());
+        g_posted.pop_front();
+    }
+    fn();
+}
+
+class Dispatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool event(QEvent* e) override {
+        if (e->type() != kKnock) return QObject::event(e);
+        RunOnePosted();
+        return true;
+    }
+};
 
 std::atomic<QObject*> g_dispatcher{nullptr};
 
@@ -126,7 +157,8 @@ MessageTarget* FromHandle(HWND hwnd) {
 
 void InitializeUiThread() {
     if (g_dispatcher.load()) return;
-    QObject* d = new QObject(QCoreApplication::instance());
+    g_knock = new QEvent(kKnock);
+    QObject* d = new Dispatcher(QCoreApplication::instance());
     g_dispatcher.store(d);
 }
 
@@ -138,7 +170,12 @@ bool IsUiThread() {
 bool Post(std::function<void()> fn) {
     QObject* d = g_dispatcher.load();
     if (!d) return false;
-    return QMetaObject::invokeMethod(d, std::move(fn), Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        g_posted.push_back(std::move(fn));
+    }
+    QCoreApplication::postEvent(d, g_knock->clone());
+    return true;
 }
 
 bool Invoke(const std::function<void()>& fn) {

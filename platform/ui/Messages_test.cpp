@@ -40,7 +40,7 @@ TEST(UiMessages, PostedMessagesArriveInOrderOnTheUiThread) {
         for (WPARAM i = 0; i < 200; ++i) ui::PostMessage(r.GetSafeHwnd(), WM_APP + 100, i, 0);
     });
     t.join();
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_APP + 100) == 200; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_APP + 100) == 200; }, 30000));
     for (WPARAM i = 0; i < 200; ++i) EXPECT_EQ(r.got[i].second, i);
 }
 
@@ -62,7 +62,7 @@ TEST(UiMessages, InvokeWaitsForTheUiThreadAndGivesUpOnStop) {
         result = ui::SendMessage(r.GetSafeHwnd(), WM_USER, 40, 2);
         finished = true;
     });
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return finished.load(); }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return finished.load(); }, 30000));
     t.join();
     EXPECT_EQ(result.load(), 42);
 
@@ -86,7 +86,7 @@ TEST(UiTimers, SetRestartKillFromAnyThread) {
     Recorder r;
     HWND h = r.GetSafeHwnd();
     std::thread([&] { EXPECT_EQ(ui::SetTimer(h, 600, 10), 600u); }).join();
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_TIMER) >= 3; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_TIMER) >= 3; }, 30000));
 
     // Re-setting the same id restarts it with the new period: no tick for a while.
     ui::SetTimer(h, 600, 100000);
@@ -96,7 +96,7 @@ TEST(UiTimers, SetRestartKillFromAnyThread) {
 
     // A kill from another thread stops ticks that are already due.
     ui::SetTimer(h, 600, 1);
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_TIMER) > before; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r.Count(WM_TIMER) > before; }, 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // ticks pile up
     std::thread([&] { EXPECT_TRUE(ui::KillTimer(h, 600)); }).join();
     size_t killed = r.Count(WM_TIMER);
@@ -118,7 +118,7 @@ TEST(UiTimers, KillInsideTheTickAndDestroyWithRunningTimers) {
     };
     ui::SetTimer(h, 1, 1);
     ui::SetTimer(h, 2, 1);
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r->Count(WM_TIMER) >= 2; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return r->Count(WM_TIMER) >= 2; }, 30000));
     ui::ProcessEventsUntil([] { return false; }, 30);
     EXPECT_EQ(r->Count(WM_TIMER), 2u);
     ui::SetTimer(h, 3, 1);
@@ -137,7 +137,7 @@ TEST(UiCursor, ChoiceReachesTheWindowLayerOnTheUiThread) {
     ASSERT_NE(hand, nullptr);
     std::thread([&] { ui::SetCursor(hand); }).join();
     EXPECT_EQ(ui::GetCursor(), hand);
-    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return applied.load() == ui::CursorHand; }, 5000));
+    ASSERT_TRUE(ui::ProcessEventsUntil([&] { return applied.load() == ui::CursorHand; }, 30000));
     ui::SetCursor(ui::LoadStandardCursor(ui::CursorArrow));
     EXPECT_EQ(applied.load(), ui::CursorArrow);
     ui::SetCursorApplier(nullptr);

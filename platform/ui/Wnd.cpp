@@ -90,8 +90,21 @@ void WndWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
-    QImage image(static_cast<const uchar*>(b->bits), b->width, b->height, b->width * 4, QImage::Format_RGB32);
-    painter.drawImage(event->rect().topLeft(), image, event->rect());
+    // The rows are copied under the pixel lock, by our own code, and painted
+    // from the copy, so that drawing from other threads waits only for the copy.
+    QRect area = event->rect().intersected(QRect(0, 0, b->width, b->height));
+    if (area.isEmpty()) return;
+    QImage copy(area.size(), QImage::Format_RGB32);
+    {
+        std::lock_guard<std::recursive_mutex> hold(b->pixels);
+        const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y) {
+            const uchar* from = static_cast<const uchar*>(b->bits) +
+                                (static_cast<size_t>(area.top() + y) * b->width + area.left()) * 4;
+            std::memcpy(copy.scanLine(y), from, rowBytes);
+        }
+    }
+    painter.drawImage(area.topLeft(), copy);
 }
 
 void WndWidget::mouse(QMouseEvent* event, UINT clientMessage, UINT ncMessage) {
@@ -332,6 +345,9 @@ BOOL CWnd::DestroyWindow() {
         auto& c = m_pParent->m_pImpl->children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
+    // Contexts left open give their surface back (and its pixel lock).
+    for (auto& dc : m_pImpl->openDCs)
+        if (HDC h = dc->Detach()) ::ReleaseDC(m_hWnd, h);
     m_pImpl->openDCs.clear();
     if (m_pWidget) {
         if (auto* w = dynamic_cast<WndWidget*>(m_pWidget)) w->detach();

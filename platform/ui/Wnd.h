@@ -438,6 +438,11 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
 // For tests: the screen and work area the layer reports instead of the real ones.
 void SetScreenForTest(const RECT& screen, const RECT& workArea);
 
+// The system destroyed the native window of a top-level window (a window
+// manager's kill): the window is destroyed as DestroyWindow does, from the UI
+// thread's event loop. FALSE when no window of ours has that native id.
+BOOL NativeWindowDestroyed(uintptr_t native);
+
 }  // namespace ui
 
 // ---------------------------------------------------------------------------

@@ -20,12 +20,15 @@ class QMenu;
 namespace ui {
 
 // The pixels a window's device contexts draw into: a 32-bit top-down DIB section
-// of the window's size. Contexts from any thread hold it alive while they draw.
+// of the window's size. Contexts from any thread hold it alive while they draw,
+// and hold pixels locked from GetDC to ReleaseDC; a paint takes the same lock
+// for its copy, so it never reads rows that are being written.
 struct Backing {
     HBITMAP bitmap = nullptr;
     void* bits = nullptr;
     int width = 0;
     int height = 0;
+    std::recursive_mutex pixels;  // recursive: a handler may open a second context
     ~Backing();
 };
 

@@ -1,6 +1,7 @@
 // What the window layer needs of the system: the screen, the window device
 // contexts, the input filter that pre-translates every window's input, the key
 // map, cursors, icons, the system menu and message boxes.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
@@ -86,8 +87,12 @@ HDC GetWindowSurfaceDC(HWND hwnd, BOOL) {
         b = w->GetImpl()->backing;
     }
     if (!b || !b->bitmap) return nullptr;
+    b->pixels.lock();
     HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return nullptr;
+    if (!dc) {
+        b->pixels.unlock();
+        return nullptr;
+    }
     HGDIOBJ old = SelectObject(dc, b->bitmap);
     // What is drawn is gathered, so that only the changed rectangle is repainted.
     SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);
@@ -109,6 +114,7 @@ int ReleaseWindowSurfaceDC(HWND hwnd, HDC dc) {
     UINT bounds = GetBoundsRect(dc, &changed, 0);
     SelectObject(dc, od.old);
     DeleteDC(dc);
+    od.backing->pixels.unlock();
     if (bounds == DCB_RESET) return 1;  // nothing was drawn
     RequestPresent(hwnd, bounds == DCB_SET ? &changed : nullptr);
     return 1;
@@ -191,6 +197,28 @@ private:
 };
 
 InputFilter* g_filter = nullptr;
+
+// Watches the X server's notes for top-level windows destroyed by someone else.
+class DestroyFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        // The X protocol's DestroyNotify: code 17, then sequence, event window, window.
+        struct DestroyNotify {
+            uint8_t responseType;
+            uint8_t pad;
+            uint16_t sequence;
+            uint32_t event;
+            uint32_t window;
+        };
+        const auto* e = static_cast<const DestroyNotify*>(message);
+        if ((e->responseType & 0x7F) != 17 || e->event != e->window) return false;
+        uintptr_t native = e->window;
+        // Handled after the filter, in the ordinary event loop.
+        QMetaObject::invokeMethod(qApp, [native] { NativeWindowDestroyed(native); }, Qt::QueuedConnection);
+        return false;
+    }
+};
 
 QImage ImageFromIconBytes(const ResDataEntry* e) {
     if (!e) return QImage();
@@ -363,10 +391,23 @@ void InitializeWindowLayer() {
     g_filter = new InputFilter;
     g_filter->setParent(qApp);
     qApp->installEventFilter(g_filter);
+    if (QGuiApplication::platformName() == u"xcb") qApp->installNativeEventFilter(new DestroyFilter);
     SetCursorApplier([](HCURSOR cursor) {
         QWidget* w = g_hover.data();
         if (w) w->setCursor(QtCursor(cursor));
     });
+}
+
+BOOL NativeWindowDestroyed(uintptr_t native) {
+    if (!native) return FALSE;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // internalWinId, not winId: asking a widget without a native window would make one.
+        if (w->internalWinId() != native) continue;
+        CWnd* wnd = WndOfWidget(w);
+        if (!wnd || !wnd->m_hWnd) return FALSE;
+        return wnd->DestroyWindow();
+    }
+    return FALSE;
 }
 
 void PrepareQtEnvironment() {
@@ -471,7 +512,7 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
     if (!widget) return;
     QString f = ToQt(face);
     QString family = f;
-    if (f == u"ＭＳ 明朝" || f == u"ＭＳ Ｐ明朝" || f == u"MS Mincho") family = u"IPAMincho"_qs;
+    if (f == u"ＭＳ 明朝" || f == u"MS 明朝" || f == u"ＭＳ Ｐ明朝" || f == u"MS Mincho") family = u"IPAMincho"_qs;
     else if (f == u"ＭＳ ゴシック" || f == u"MS Gothic") family = u"IPAGothic"_qs;
     else if (f == u"ＭＳ Ｐゴシック" || f == u"MS PGothic" || f == u"MS Shell Dlg" || f.isEmpty())
         family = u"IPAPGothic"_qs;

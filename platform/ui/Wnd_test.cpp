@@ -378,6 +378,55 @@ TEST_F(WndTest, DrawingThroughAWindowContextShowsWithoutAPaintMessage) {
     EXPECT_EQ(frame.paints, paints + 1);
 }
 
+// Another thread draws into the window while the UI thread paints it: a paint
+// never reads rows that are being written (ThreadSanitizer sees any overlap),
+// and every frame it shows is whole.
+TEST_F(WndTest, PaintsWhileAnotherThreadDrawsSeeWholeFrames) {
+    RecordingDialog frame(IDD_TEST_FRAME);
+    ASSERT_TRUE(frame.Create(IDD_TEST_FRAME));
+    QWidget* w = frame.GetWidget();
+    ui::ProcessEventsUntil([] { return false; }, 50);
+    HWND hwnd = frame.m_hWnd;
+    std::atomic<bool> done{false};
+    std::thread painter([hwnd, &done] {
+        for (int i = 0; i < 200; ++i) {
+            HDC dc = ::GetDC(hwnd);
+            if (!dc) break;
+            HBRUSH brush = CreateSolidBrush(i % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+            RECT r{0, 0, 100, 80};
+            FillRect(dc, &r, brush);
+            DeleteObject(brush);
+            ::ReleaseDC(hwnd, dc);
+        }
+        done = true;
+    });
+    int torn = 0;
+    while (!done) {
+        QImage shot = w->grab(QRect(0, 0, 100, 80)).toImage();
+        if (shot.pixelColor(0, 0) != shot.pixelColor(99, 79)) ++torn;
+    }
+    painter.join();
+    EXPECT_EQ(torn, 0);
+}
+
+// The system destroys a window from outside: its modal loop ends and its
+// destruction runs as DestroyWindow's does.
+TEST_F(WndTest, NativeDestructionEndsTheModalLoop) {
+    struct Watched : RecordingDialog {
+        using RecordingDialog::RecordingDialog;
+        int destroys = 0;
+        void OnDestroy() override {
+            ++destroys;
+            RecordingDialog::OnDestroy();
+        }
+    } dlg(IDD_TEST);
+    Soon([&] { EXPECT_TRUE(ui::NativeWindowDestroyed(dlg.GetWidget()->winId())); });
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.destroys, 1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_FALSE(ui::NativeWindowDestroyed(0));
+}
+
 TEST_F(WndTest, ParentsColourTheirLabels) {
     RecordingDialog dlg(IDD_TEST);
     CBrush yellow(RGB(0xFF, 0xFF, 0xE8));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -59,11 +60,15 @@ private:
 
     static sf_count_t Length(void* self) { return static_cast<WaveImage*>(self)->Total(); }
 
+    // A file's seek: past the end succeeds, and a read there gives nothing.
+    // libsndfile seeks over an odd final chunk's pad byte; refused, it went on
+    // parsing the chunk's bytes as chunk headers and could loop on them for ever.
     static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
         WaveImage* w = static_cast<WaveImage*>(self);
         sf_count_t base = whence == SEEK_CUR ? w->m_pos : whence == SEEK_END ? w->Total() : 0;
+        if (offset > 0 && base > std::numeric_limits<sf_count_t>::max() - offset) return -1;
         sf_count_t to = base + offset;
-        if (to < 0 || to > w->Total()) return -1;
+        if (to < 0) return -1;
         w->m_pos = to;
         return to;
     }
@@ -100,6 +105,15 @@ private:
     DWORD m_dataBytes;
     sf_count_t m_pos = 0;
 };
+
+// What any of the codecs can make of its input: none decodes a byte to more than
+// 16 samples (GSM 6.10, the densest, makes 320 of 65 bytes), so a conversion is
+// bounded by its input whatever the format's header claims.
+constexpr uint64_t kMaxSamplesPerByte = 16;
+
+uint64_t MaxDecodedFrames(const AcmStream* s, DWORD inputBytes) {
+    return uint64_t(inputBytes) * kMaxSamplesPerByte / s->channels;
+}
 
 // The decoded size of dataBytes of source data, in frames; -1 when libsndfile
 // cannot read the format.
@@ -164,6 +178,9 @@ MMRESULT acmStreamSize(HACMSTREAM stream, DWORD inputBytes, LPDWORD outputBytes,
     *outputBytes = 0;
     sf_count_t frames = DecodedFrames(stream, nullptr, inputBytes);
     if (frames <= 0) return ACMERR_NOTPOSSIBLE;
+    uint64_t most = MaxDecodedFrames(stream, inputBytes);
+    if (static_cast<uint64_t>(frames) > most) frames = static_cast<sf_count_t>(most);
+    if (frames <= 0) return ACMERR_NOTPOSSIBLE;
     uint64_t bytes = static_cast<uint64_t>(frames) * stream->channels * 2;
     if (bytes > 0xFFFFFFFFu) return ACMERR_NOTPOSSIBLE;
     *outputBytes = static_cast<DWORD>(bytes);
@@ -208,7 +225,8 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, LPACMSTREAMHEADER header, DWORD fla
     const bool floating = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 
     const DWORD frameBytes = stream->channels * 2u;
-    const sf_count_t room = header->cbDstLength / frameBytes;
+    const sf_count_t room = static_cast<sf_count_t>(
+        std::min<uint64_t>(header->cbDstLength / frameBytes, MaxDecodedFrames(stream, header->cbSrcLength)));
     sf_count_t done = 0;
     constexpr int kChunkSamples = 4096;
     short chunk[kChunkSamples];

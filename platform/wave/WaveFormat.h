@@ -34,6 +34,14 @@ struct WAVEFORMATEX {
 #pragma pack(pop)
 static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes");
 
+// PCM that the sound device plays: mono or stereo, 8 or 16 bits, a rate, and the
+// block align that channels and bits make. The loader refuses anything else.
+inline bool IsPlayablePcm(const WAVEFORMATEX& f) {
+    return f.wFormatTag == WAVE_FORMAT_PCM && (f.nChannels == 1 || f.nChannels == 2) &&
+           (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nSamplesPerSec != 0 &&
+           f.nBlockAlign == f.nChannels * (f.wBitsPerSample / 8);
+}
+
 typedef WAVEFORMATEX* LPWAVEFORMATEX;
 typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
 

@@ -47,6 +47,70 @@ inline std::vector<unsigned char> EncodeMp3(int rate, int channels, int kbps, co
     return out;
 }
 
+// The length of the MPEG-1 Layer III frame whose header starts at p, 0 when it is none.
+inline size_t Mpeg1FrameLength(const unsigned char* p, size_t left) {
+    static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kRates[4] = {44100, 48000, 32000, 0};
+    if (left < 4 || p[0] != 0xFF || (p[1] & 0xFE) != 0xFA) return 0;
+    const int kbps = kKbps[p[2] >> 4];
+    const int rate = kRates[(p[2] >> 2) & 3];
+    if (!kbps || !rate) return 0;
+    return static_cast<size_t>(144000 * kbps / rate + ((p[2] >> 1) & 1));
+}
+
+// Bytes that hold no sound, though some look like MP3: each must decode to NULL.
+struct HostileMp3 {
+    std::string name;
+    std::vector<unsigned char> bytes;
+};
+
+// The Info frame that LAME puts before a stream's audio: a frame header and a
+// tag describing the stream, no samples.
+inline std::vector<unsigned char> InfoFrame() {
+    lame_t lame = lame_init();
+    lame_set_in_samplerate(lame, 44100);
+    lame_set_num_channels(lame, 1);
+    lame_set_mode(lame, MONO);
+    lame_set_brate(lame, 128);
+    std::vector<unsigned char> out;
+    if (lame_init_params(lame) >= 0) {
+        const std::vector<short> tone = Sine(44100 / 4, 44100, 440);
+        std::vector<unsigned char> stream(32768);
+        int n = lame_encode_buffer(lame, tone.data(), tone.data(), static_cast<int>(tone.size()), stream.data(),
+                                   static_cast<int>(stream.size()));
+        if (n >= 0) lame_encode_flush(lame, stream.data() + n, static_cast<int>(stream.size()) - n);
+        out.resize(2048);
+        out.resize(lame_get_lametag_frame(lame, out.data(), out.size()));
+    }
+    lame_close(lame);
+    return out;
+}
+
+inline std::vector<HostileMp3> HostileMp3s() {
+    // No byte 0xFF, so nothing that could start a frame.
+    std::vector<unsigned char> garbage(4096);
+    uint32_t s = 12345;
+    for (unsigned char& b : garbage) {
+        s = s * 1103515245u + 12345u;
+        b = static_cast<unsigned char>((s >> 24) & 0x7F);
+    }
+    const std::vector<unsigned char> infoFrame = InfoFrame();
+    const std::vector<short> tone = Sine(44100 / 4, 44100, 440);
+    const std::vector<unsigned char> mp3 = EncodeMp3(44100, 1, 128, tone, tone);
+    const size_t info = mp3.empty() ? 0 : Mpeg1FrameLength(mp3.data(), mp3.size());
+    // The first audio frame's header alone, over and over, with no frame data.
+    std::vector<unsigned char> headers;
+    for (int i = 0; i < 64 && info + 4 <= mp3.size(); ++i)
+        headers.insert(headers.end(), mp3.begin() + static_cast<long>(info), mp3.begin() + static_cast<long>(info) + 4);
+    return {
+        {"bytes without a frame sync", garbage},
+        {"zeros", std::vector<unsigned char>(16 * 1024, 0)},
+        {"frame headers without their data", headers},
+        {"one frame header", std::vector<unsigned char>(headers.begin(), headers.begin() + (headers.empty() ? 0 : 4))},
+        {"info frame alone", infoFrame},
+    };
+}
+
 inline bool WriteBytes(const std::string& path, const void* data, size_t size) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));

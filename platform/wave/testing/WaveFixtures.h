@@ -51,6 +51,78 @@ inline std::vector<uint8_t> PcmFormat(uint16_t channels, uint32_t rate, uint16_t
     return f;
 }
 
+// Any "fmt " body: the 18-byte record (cbSize = extra's length), then extra.
+inline std::vector<uint8_t> Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t align, uint16_t bits,
+                                   const std::vector<uint8_t>& extra = {}) {
+    std::vector<uint8_t> f;
+    PutLe16(f, tag);
+    PutLe16(f, channels);
+    PutLe32(f, rate);
+    PutLe32(f, rate * align);
+    PutLe16(f, align);
+    PutLe16(f, bits);
+    PutLe16(f, static_cast<uint16_t>(extra.size()));
+    f.insert(f.end(), extra.begin(), extra.end());
+    return f;
+}
+
+// Mono IMA ADPCM at 8 kHz in 36-byte blocks of 65 samples.
+inline std::vector<uint8_t> ImaFormat() { return Format(0x11, 1, 8000, 36, 4, {65, 0}); }
+
+// A file whose loading once went wrong, and whether the loader must take it;
+// dataBytes is the PCM it must give (0: not checked).
+struct HostileWave {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+    uint32_t dataBytes;
+};
+
+// Crafted files that once hung the loader or made it allocate gigabytes, and
+// PCM formats that only the device used to refuse. The tests check each one's
+// result and bounds; the fuzz targets' seed corpus is written from them.
+inline std::vector<HostileWave> HostileWaves() {
+    // An odd data chunk, the last in the file, holding what reads as chunk headers.
+    std::vector<uint8_t> trap;
+    for (int i = 0; i < 2; ++i) {
+        for (char c : std::string("fact")) trap.push_back(static_cast<uint8_t>(c));
+        PutLe32(trap, 4);
+        PutLe32(trap, 0);
+        for (char c : std::string("LIST")) trap.push_back(static_cast<uint8_t>(c));
+        PutLe32(trap, 0xFFFFFFF7u);
+        for (char c : std::string("INFO")) trap.push_back(static_cast<uint8_t>(c));
+    }
+    trap.push_back('x');
+    std::vector<uint8_t> samples(400);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(128 + 60 * std::sin(i / 5.0));
+    const std::vector<uint8_t> pcm8 = PcmFormat(1, 8000, 8);
+    auto pcm = [&](uint16_t channels, uint32_t rate, uint16_t bits, uint16_t align) {
+        return Riff("WAVE", {Chunk("fmt ", Format(1, channels, rate, align, bits)), Chunk("data", samples)});
+    };
+    std::vector<uint8_t> padding(800, 0x55);
+    return {
+        {"pcm 8-bit mono, for comparison", Riff("WAVE", {Chunk("fmt ", pcm8), Chunk("data", samples)}), true, 400},
+        {"ima adpcm, odd last chunk holding chunk headers", Riff("WAVE", {Chunk("fmt ", ImaFormat()), Chunk("data", trap)}),
+         true, 0},
+        {"mu-law, odd last chunk holding chunk headers",
+         Riff("WAVE", {Chunk("fmt ", Format(7, 1, 8000, 1, 8)), Chunk("data", trap)}), true, 2 * 49},
+        {"a-law, odd last chunk holding chunk headers",
+         Riff("WAVE", {Chunk("fmt ", Format(6, 1, 8000, 1, 8)), Chunk("data", trap)}), true, 2 * 49},
+        {"format chunk stating 4 GB", Riff("WAVE", {Chunk("fmt ", pcm8, 0xFFFFFFFFu), Chunk("data", padding)}), false,
+         0},
+        {"pcm data chunk stating 2 GB", Riff("WAVE", {Chunk("fmt ", pcm8), Chunk("data", samples, 0x7FFFFFF0)}), true,
+         400},
+        {"ima adpcm data chunk stating 2 GB",
+         Riff("WAVE", {Chunk("fmt ", ImaFormat()), Chunk("data", samples, 0x7FFFFFF0)}), true, 0},
+        {"mu-law data chunk stating 4 GB",
+         Riff("WAVE", {Chunk("fmt ", Format(7, 1, 8000, 1, 8)), Chunk("data", samples, 0xFFFFFFF0u)}), true, 800},
+        {"pcm with 3 channels", pcm(3, 8000, 8, 3), false, 0},
+        {"pcm at 0 Hz", pcm(1, 0, 8, 1), false, 0},
+        {"pcm of 12 bits", pcm(1, 8000, 12, 2), false, 0},
+        {"pcm with block align 0", pcm(1, 8000, 16, 0), false, 0},
+    };
+}
+
 // Interleaved test signal: channel c is a sine of its own frequency.
 inline std::vector<double> Tone(int frames, int channels, int rate, double amplitude = 0.5) {
     std::vector<double> out(static_cast<size_t>(frames) * channels);

@@ -1,0 +1,17 @@
+#include "modes/ModeRegistry.h"
+
+// Every mode's file defines its factory; the declarations and the lines below
+// are the only other places that name it. A mode not listed here is not built
+// yet, and choosing it leads back to the menu.
+//
+//   CScene* CreateGenpeiGassenScene(CGameHost* host);
+//   table[MENU_GENPEI_GASSEN].create = CreateGenpeiGassenScene;
+
+CScene* CreateBouzuMekuriScene(CGameHost* host);
+CScene* CreateYomiScene(CGameHost* host);
+
+void RegisterModes(ModeEntry* table) {
+    if (!table) return;
+    table[MENU_BOUZU_MEKURI].create = CreateBouzuMekuriScene;
+    table[MENU_YOMI].create = CreateYomiScene;
+}
