@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +16,7 @@
 #include "game/PoemTable.h"
 #include "game/RankingBoard.h"
 #include "game/testing/SceneHarness.h"
-#include "platform/files/NativePath.h"
+#include "platform/files/TestFolder.h"
 
 using namespace bouzu;
 
@@ -64,21 +62,14 @@ void Place(int* deck, int p, int poem) {
     std::swap(*at, deck[p]);
 }
 
-class BouzuSceneTest : public ::testing::Test {
+class BouzuSceneTest : public TestFolder {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kasumino-bouzu-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        ASSERT_TRUE(files::FromNativePath(m_folder, m_scorePath));
-        m_scorePath += "\\Score.dat";
+        TestFolder::SetUp();
+        m_scorePath = Win("Score.dat");
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-    bool ScoreFileExists() { return std::filesystem::exists(m_folder + "/Score.dat"); }
-    std::string ScoreBytes() {
-        std::ifstream in(m_folder + "/Score.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    bool ScoreFileExists() { return std::filesystem::exists(Native("Score.dat")); }
+    std::string ScoreBytes() { return Get("Score.dat"); }
     // The player always takes from the left stack while it lasts.
     static CSceneHarness::Action PlayerTurns(CSceneHarness& h, TestBouzu& scene) {
         return [&h, &scene] {
@@ -98,7 +89,6 @@ protected:
         EXPECT_FALSE(scene.IsRunning());
     }
 
-    std::string m_folder;
     CString m_scorePath;
 };
 
