@@ -103,6 +103,12 @@ TEST_F(YomiSceneTest, SimpleReadingReadsWholePoemsAfterTheOpeningPoem) {
     EXPECT_EQ(expected, names);
     // The reading driver's and the list's timers are gone; the markers' blink stays the host's.
     for (UINT id : h.ViewTimers()) EXPECT_EQ(static_cast<UINT>(IDT_BLINK), id);
+    // 終了 leaves nothing behind: no regions, no reader, the list off the screen.
+    for (int i = 0; i < CGameHost::kRegionCount; ++i) EXPECT_EQ(0, h.Host().GetHitRegion(i).group) << i;
+    EXPECT_EQ(nullptr, g_hReaderThread.load());
+    EXPECT_EQ(CPoemReader::READER_STOPPED, scene->m_nReaderState.load());
+    EXPECT_FALSE(scene->List().IsShown());
+    EXPECT_FALSE(scene->IsRunning());
 }
 
 TEST_F(YomiSceneTest, CompetitionReadingToTheLastLowerVerse) {
