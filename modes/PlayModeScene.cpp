@@ -2,6 +2,7 @@
 
 #include "game/SharedImages.h"
 #include "modes/PlayRules.h"
+#include "platform/gdi/Rect.h"
 #include "res/AssetIds.h"
 
 namespace {
@@ -12,8 +13,6 @@ constexpr int kOutline = 1;
 constexpr int kFieldWidth = 800;
 constexpr int kFieldHeight = 600;
 const char kNotice[] = "霞野　彩遊シリーズ";
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void CPlayModeScene::LeaveForQuit() {
 }
 
 void CPlayModeScene::OnMouseDown(UINT flags, int x, int y) {
-    if (m_bQuitArmed && Inside(m_rcQuit, x, y)) {
+    if (m_bQuitArmed && ::PtInRect(&m_rcQuit, POINT{x, y})) {
         m_bQuit = 1;
         DrawResourceBitmap(IDB_QUIT_PRESSED, m_rcQuit.left, m_rcQuit.top, 0, 0, 0, 0);
         return;
@@ -58,7 +57,7 @@ void CPlayModeScene::OnMouseDown(UINT flags, int x, int y) {
 }
 
 BOOL CPlayModeScene::WantsHandCursor(int x, int y) {
-    if (m_bQuitArmed && Inside(m_rcQuit, x, y)) return 1;
+    if (m_bQuitArmed && ::PtInRect(&m_rcQuit, POINT{x, y})) return 1;
     return ModeWantsHandCursor(x, y);
 }
 

@@ -6,6 +6,7 @@
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
 #include "platform/resources/Resources.h"
+#include "platform/gdi/Rect.h"
 #include "res/AssetIds.h"
 #include "util/Registry.h"
 
@@ -77,8 +78,6 @@ const char* const kInstructions[] = {
     "",
     "その他、停止、中止、前、次の各ボタンで詠み上げや順序をコントロールすることができます。",
 };
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
@@ -484,7 +483,7 @@ void CYomiScene::OnMouseUp(UINT, int x, int y) {
     // While the reading of the last line chosen is being stopped, further
     // clicks on the lines wait; the scroll bar still answers.
     const bool busy = m_nListChoice >= 0 || m_bAborting;
-    if (busy && !m_list.IsDragging() && Inside(CListPanel::kRows, x + 2, y)) return;
+    if (busy && !m_list.IsDragging() && ::PtInRect(&CListPanel::kRows, POINT{x + 2, y})) return;
     const int row = m_list.OnMouseUp(x, y);
     if (row >= 0) m_nListChoice = row;
 }
