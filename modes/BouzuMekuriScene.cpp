@@ -1,8 +1,9 @@
 #include "modes/BouzuMekuriScene.h"
 
 #include "game/PoemTable.h"
-#include "platform/resources/Resources.h"
+#include "game/SharedImages.h"
 #include "platform/crt/Crt.h"
+#include "platform/resources/Resources.h"
 #include "res/AssetIds.h"
 
 using namespace bouzu;
@@ -25,7 +26,7 @@ int HandY(int drawer) { return drawer == PLAYER ? kPlayerHandY : kComputerHandY;
 }  // namespace
 
 CBouzuMekuriScene::CBouzuMekuriScene(CGameHost* host)
-    : CPlayModeScene(host, 224, 0, IDB_CARD_BACK, 100, 140, GAME_BOUZU_MEKURI) {}
+    : CPlayModeScene(host, SHARED_CARD_FACES, 0, SHARED_CARD_BACK, 100, 140, GAME_BOUZU_MEKURI) {}
 
 CBouzuMekuriScene::~CBouzuMekuriScene() { StopReader(); }
 

@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "game/PlayRecord.h"
+#include "game/SharedImages.h"
 #include "game/testing/SceneHarness.h"
 
 namespace {
 
 class TestMode : public CPlayModeScene {
 public:
-    explicit TestMode(CGameHost* host) : CPlayModeScene(host, 0, 204, 210, 50, 70, GAME_GENPEI_GASSEN) {}
+    explicit TestMode(CGameHost* host) : CPlayModeScene(host, 0, SHARED_FIELD_CARDS, SHARED_FIELD_BACK, 50, 70, GAME_GENPEI_GASSEN) {}
     std::function<void(TestMode&)> body;
     using CPlayModeScene::ArmQuitButton;
     using CPlayModeScene::RecordTake;

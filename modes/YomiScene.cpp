@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "game/PoemTable.h"
+#include "game/SharedImages.h"
 #include "image/ImageCache.h"
 #include "platform/crt/Crt.h"
-#include "platform/resources/Resources.h"
 #include "platform/gdi/Rect.h"
+#include "platform/resources/Resources.h"
 #include "res/AssetIds.h"
 #include "util/Registry.h"
 
@@ -17,6 +18,8 @@ const char* const CYomiScene::kRegistryKey = kOptionsKey;
 
 namespace {
 
+// 和歌の詠み上げ keeps no ranking.
+constexpr int kNoRanking = 0;
 constexpr int kFaceWidth = 100, kFaceHeight = 48;
 constexpr int kRaisedTextColour = 0, kPressedTextColour = 12;
 constexpr COLORREF kPoemTextColour = RGB(0, 0, 0);
@@ -81,7 +84,7 @@ const char* const kInstructions[] = {
 
 }  // namespace
 
-CYomiScene::CYomiScene(CGameHost* host) : CPlayModeScene(host, 224, 0, IDB_CARD_BACK, 100, 140, 0), m_list(this) {
+CYomiScene::CYomiScene(CGameHost* host) : CPlayModeScene(host, SHARED_CARD_FACES, 0, SHARED_CARD_BACK, 100, 140, kNoRanking), m_list(this) {
     for (YomiButton& b : m_aButtons) b = YomiButton{"", 0, 0, 0, 0, 0, 1, 1};
     for (const ButtonSpec& s : kButtons) m_aButtons[s.id] = YomiButton{s.label, s.left, s.top, s.right, s.bottom, s.id, 1, 1};
     m_list.SetLineFormat([this](int index, const CString& text) {
