@@ -296,6 +296,52 @@ TEST_F(YomiSceneTest, NewOrdersWhileTheListScrollsAndDrags) {
     for (int n = 1; n <= 100; ++n) EXPECT_TRUE(seen[n]) << n;
 }
 
+TEST(YomiEndTest, TheEndButtonEndsTheModeInEveryState) {
+    struct Case {
+        const char* state;
+        std::vector<int> before;  // buttons pressed a second apart from the first wait on
+        DWORD endAt;              // ms after the first wait
+    } cases[] = {
+        {"idle", {}, 1000},
+        {"reading the opening poem", {CYomiScene::BTN_PLAY}, 6000},
+        {"paused", {CYomiScene::BTN_PLAY, CYomiScene::BTN_PAUSE}, 8000},
+        {"waiting for the automatic step", {CYomiScene::BTN_WAIT_FIRST, CYomiScene::BTN_AUTO}, 40000},
+        {"competition, between two requests", {CYomiScene::BTN_COMPETITION, CYomiScene::BTN_PLAY}, 17000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        CSceneHarness run;
+        CYomiScene s(&run.Host());
+        DWORD first = 0, endClick = 0;
+        run.AtWait(1, [&] { first = run.Elapsed(); });
+        // The first wait comes at the same virtual time in every run of the mode.
+        DWORD t = 1100;
+        for (int id : c.before) {
+            POINT p = At(id);
+            run.AtTime(t, run.Click(p.x, p.y));
+            t += 1000;
+        }
+        POINT end = At(CYomiScene::BTN_END);
+        run.AtTime(1100 + c.endAt, [&] {
+            endClick = run.Elapsed();
+            run.Click(end.x, end.y)();
+        });
+        ASSERT_TRUE(run.RunScene(s, 120000)) << run.Failure();
+        ASSERT_NE(0u, endClick);
+        EXPECT_NE(0u, first);
+        EXPECT_LE(first, 1100u);
+        // Pressing the button takes 200 ms; a reading in progress ends at once.
+        EXPECT_LE(run.Elapsed() - endClick, 2600u);
+        for (int i = 0; i < CGameHost::kRegionCount; ++i) EXPECT_EQ(0, run.Host().GetHitRegion(i).group) << i;
+        EXPECT_EQ(nullptr, g_hReaderThread.load());
+        EXPECT_EQ(CPoemReader::READER_STOPPED, s.m_nReaderState.load());
+        for (UINT id : run.ViewTimers()) EXPECT_EQ(static_cast<UINT>(IDT_BLINK), id);
+        DWORD mode = 99;
+        CRegistry registry{CString(CYomiScene::kRegistryKey)};
+        EXPECT_TRUE(registry.ReadDword(CYomiScene::kRegistrySubKey, "YomiMode", &mode));
+    }
+}
+
 TEST(YomiListTest, ListLinesAreCutOnCharacters) {
     auto kana = [](int n) {
         CString s;
