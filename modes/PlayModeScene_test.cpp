@@ -17,6 +17,8 @@ public:
     explicit TestMode(CGameHost* host) : CPlayModeScene(host, 0, SHARED_FIELD_CARDS, SHARED_FIELD_BACK, 50, 70, GAME_GENPEI_GASSEN) {}
     std::function<void(TestMode&)> body;
     using CPlayModeScene::ArmQuitButton;
+    using CPlayModeScene::BeginMatch;
+    using CPlayModeScene::OpenMode;
     using CPlayModeScene::RecordTake;
     using CPlayModeScene::ShowTakePopup;
     using CPlayModeScene::WaitChoice;
@@ -103,6 +105,63 @@ TEST(PlayFrameTest, TheQuitButtonAnswersOnlyOnceArmed) {
     EXPECT_EQ(0, before);
     EXPECT_FALSE(reached);
     EXPECT_TRUE(mode.IsQuitting());
+}
+
+TEST(PlayFrameTest, MusicOfTheSetUpAndOfTheMatch) {
+    // The field games: sound 2 through the set-up whatever the option says, the
+    // toggle idle; sound 1 in the match when the option is on, and the toggle
+    // switches it. 坊主めくり and 和歌の詠み上げ run from the start (their own test).
+    struct Case {
+        BOOL option;
+        BOOL toggle;
+    } cases[] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << ", toggled to " << c.toggle);
+        CSceneHarness h;
+        h.Host().Options().Set(OPTION_MUSIC, c.option);
+        TestMode mode(&h.Host());
+        size_t setUp = 0, match = 0, matchToggled = 0;
+        mode.body = [&](TestMode& m) {
+            m.OpenMode(false);
+            m.WaitChoice(0x100, 300);
+            setUp = h.Sounds().size();
+            m.WaitChoice(0x100, 300);
+            m.BeginMatch(2000, 1000);
+            match = h.Sounds().size();
+            m.WaitChoice(0x100, 300);
+            matchToggled = h.Sounds().size();
+        };
+        auto toggle = [&] { ui::Invoke([&] { h.Host().SetMusic(c.toggle); }); };
+        h.AtWait(1, [] {});
+        h.AtWait(2, toggle);
+        h.AtWait(3, toggle);
+        ASSERT_TRUE(h.RunScene(mode, 60000)) << h.Failure();
+        std::vector<CSceneHarness::SoundEntry> sounds = h.Sounds();
+        // The set-up's music plays whatever the option, and the toggle leaves it.
+        bool setUpMusic = false;
+        for (size_t i = 0; i < setUp; ++i)
+            if (sounds[i].kind == SoundNote::PLAYED && sounds[i].slot == SOUND_MODE_MUSIC) setUpMusic = true;
+        EXPECT_TRUE(setUpMusic);
+        // Only BeginMatch's own sounds come before the match's wait: all stopped,
+        // then sound 1 looped when the option is on (as the set-up's toggle left it).
+        bool matchMusic = false;
+        for (size_t i = setUp; i < match; ++i) {
+            EXPECT_NE(SOUND_MODE_MUSIC, sounds[i].slot);
+            if (sounds[i].kind == SoundNote::PLAYED && sounds[i].slot == SOUND_TITLE_MUSIC) matchMusic = true;
+        }
+        EXPECT_EQ(c.toggle != 0, matchMusic);
+        // In the match the toggle starts sound 1 or stops everything.
+        ASSERT_EQ(match + 1, matchToggled);
+        const auto& e = sounds[match];
+        if (c.toggle) {
+            EXPECT_EQ(SoundNote::PLAYED, e.kind);
+            EXPECT_EQ(SOUND_TITLE_MUSIC, e.slot);
+            EXPECT_EQ(PLAY_LOOPED, e.mode);
+        } else {
+            EXPECT_EQ(SoundNote::STOPPED, e.kind);
+            EXPECT_EQ(SOUND_ALL, e.slot);
+        }
+    }
 }
 
 }  // namespace
