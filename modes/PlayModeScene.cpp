@@ -12,7 +12,6 @@ constexpr int kBorderColour = 9;
 constexpr int kOutline = 1;
 constexpr int kFieldWidth = 800;
 constexpr int kFieldHeight = 600;
-const char kNotice[] = "霞野　彩遊シリーズ";
 
 }  // namespace
 
@@ -101,7 +100,7 @@ void CPlayModeScene::DrawFrame(const PlayFrameTexts& texts) {
     DrawText12(865, 122, texts.leftUnit, kCounterTextColour);
     DrawText12(949, 122, texts.rightUnit, kCounterTextColour);
     DrawText12(texts.titleX, 448, texts.title, kCounterTextColour);
-    DrawText9(817, 470, kNotice, kCounterTextColour);
+    DrawText9(kMakerNoticeX, kMakerNoticeY, kMakerNotice, kCounterTextColour);
     if (texts.quitButton) DrawResourceBitmap(IDB_QUIT, kQuitRect.left, kQuitRect.top, 0, 0, 0, 0);
 }
 
