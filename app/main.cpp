@@ -1,4 +1,5 @@
 // The program's entry: the resource tables, then the application object's run.
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,15 @@ int main(int argc, char** argv) {
     // The cache build opens no window, so it needs no display either.
     std::vector<CString> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (HasRegistSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without a display Qt would abort with a page of its own; one line says it.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        std::fputs("kasumino: no display (X11 or Wayland) to open the window on\n", stderr);
+        return 1;
+    }
     // The application object lives in a library: naming it links it in.
     if (AfxGetApp() != &theApp) return 1;
     return AfxWinMain(argc, argv);

@@ -23,8 +23,11 @@ void BM_EncodeMusic(benchmark::State& state) {
 BENCHMARK(BM_EncodeMusic)->Unit(benchmark::kMillisecond);
 
 void BM_OneVoice(benchmark::State& state) {
+    // Debian's Open JTalk and its voice where their packages put them.
+    const soundgen::Synthesiser synth{"open_jtalk", "/var/lib/mecab/dic/open-jtalk/naist-jdic",
+                                      "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice"};
     const std::vector<soundgen::VoiceSpec> specs = soundgen::VoiceSpecs();
-    for (auto _ : state) benchmark::DoNotOptimize(soundgen::BuildVoice("espeak-ng", specs[3]));
+    for (auto _ : state) benchmark::DoNotOptimize(soundgen::BuildVoice(synth, specs[3]));
 }
 BENCHMARK(BM_OneVoice)->Unit(benchmark::kMillisecond);
 

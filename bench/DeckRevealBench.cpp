@@ -6,11 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "game/CardDeck.h"
 #include "game/Scene.h"
 #include "game/testing/SceneHarness.h"
+#include "platform/crt/Crt.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -36,6 +39,32 @@ void BM_WholeRevealDrawing(benchmark::State& state) {
     scene.StopReader();
 }
 BENCHMARK(BM_WholeRevealDrawing)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Real time that ten virtual minutes of a scene cost while its reader idles and
+// another thread polls every 100 ms: their sleeps follow the scene's clock.
+class WaitingScene : public ReadingScene {
+public:
+    using ReadingScene::ReadingScene;
+    void Run() override {
+        StartReader();
+        std::atomic<bool> done{false};
+        std::thread poller = crt::StartThread([&] {
+            while (!done && !crt::IsStopRequested()) Sleep(100);
+        });
+        Wait(600000);
+        done = true;
+        poller.join();
+    }
+};
+
+void BM_TenVirtualMinutesIdleReaderAndPoller(benchmark::State& state) {
+    for (auto _ : state) {
+        CSceneHarness harness;
+        WaitingScene scene(&harness.Host());
+        if (!harness.RunScene(scene, 700000, 120000)) state.SkipWithError(harness.Failure().c_str());
+    }
+}
+BENCHMARK(BM_TenVirtualMinutesIdleReaderAndPoller)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "image/testing/GifData.h"
+#include "platform/registry/RegApi.h"
+#include "platform/registry/RegFile.h"
 #include "platform/resources/testing/DibFixtures.h"
 #include "platform/wave/testing/WaveFixtures.h"
 #include "sound/testing/Mp3Fixtures.h"
@@ -120,6 +122,18 @@ void DibSeeds() {
     Seed("dibreader", "bmp file", file);
 }
 
+void RegFileSeeds() {
+    regstore::Key root;
+    regstore::Key& game = root.AddChild("Software").AddChild("Kasumino");
+    game.SetValue("bMusic", REG_DWORD, std::string("\x01\x00\x00\x00", 4));
+    game.SetValue("Name", REG_SZ, std::string("kasumino\0", 9));
+    game.AddChild("Score").SetValue("Bytes", REG_BINARY, std::string("\x00\xff\x10", 3));
+    const std::string file = regstore::Serialize(root);
+    Seed("regfile", "three keys, three value types", file);
+    Seed("regfile", "cut inside the last record", file.substr(0, file.size() - 5));
+    Seed("regfile", "empty store", regstore::Serialize(regstore::Key()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,5 +146,6 @@ int main(int argc, char** argv) {
     Mp3Seeds();
     ImgSeeds();
     DibSeeds();
+    RegFileSeeds();
     return g_failures ? 1 : 0;
 }

@@ -80,7 +80,10 @@ TEST(PoemTable, OpeningPoemIsNaniwazu) {
     const PoemRecord& r = PoemTable[0];
     EXPECT_STREQ(r.poet, "序歌");
     EXPECT_STREQ(r.upperKana, "なにはづにさくやこのはなふゆごもり");
-    EXPECT_STREQ(r.lowerKana, "いまははるべとさくやこのはな");
+    // 今を春べと: the verse as it is read before a match.
+    EXPECT_STREQ(r.upperVerse, "難波津に　咲くやこの花　冬ごもり");
+    EXPECT_STREQ(r.lowerVerse, "今を春べと　咲くやこの花");
+    EXPECT_STREQ(r.lowerKana, "いまをはるべとさくやこのはな");
     for (int form = 0; form < 4; ++form) EXPECT_STREQ(r.kimariji[form], "なに");
     EXPECT_EQ(r.kimarijiLength, 0);
     EXPECT_EQ(r.kind, POEM_MAN);
@@ -143,6 +146,27 @@ TEST(PoemTable, ModernKimarijiSpellsTheSameSounds) {
     EXPECT_EQ(Kimariji(26, 2), "おぐ");
 }
 
+// Modern spelling keeps は and を only as particles; a は read "ha" stays too. Anything else is spelt as it sounds: 惜し is おし, so poem 50's
+// modern form is きみがためお.
+TEST(PoemTable, ModernKimarijiKeepsHaAndWoOnlyAsParticles) {
+    // Poem and kana position of each particle the modern forms hold.
+    const std::set<std::pair<int, size_t>> particles = {
+        {35, 2}, {48, 2}, {62, 1}, {63, 2}, {93, 4}};
+    for (int n = 1; n <= POEM_COUNT; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<std::string> now = Chars(Kimariji(n, 2));
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i] != "は" && now[i] != "を") continue;
+            // Read "ha": a word's first kana (after の, and 春 in poem 15) and ちはやぶる.
+            const bool readHa = now[i] == "は" && (i == 0 || now[i - 1] == "の" || (n == 15 && i == 5) ||
+                                                  (n == 17 && i == 1));
+            EXPECT_TRUE(particles.count({n, i}) || readHa) << now[i] << " at " << i;
+        }
+    }
+    EXPECT_EQ(Kimariji(50, 2), "きみがためお");
+    EXPECT_EQ(Kimariji(50, 3), "きみか゛ためお");
+}
+
 TEST(PoemTable, ByteRuleOfTheKimarijiViewsMatchesTheTable) {
     const std::set<int> all = AllPoems();
     for (int n = 1; n <= POEM_COUNT; ++n) {
@@ -177,9 +201,9 @@ TEST(PoemTable, CountsOfKimarijiLengthsKindsAndForms) {
     EXPECT_EQ(lengths, (std::map<int, int>{{1, 7}, {2, 43}, {3, 36}, {4, 6}, {5, 2}, {6, 6}}));
     EXPECT_EQ(kinds, (std::map<int, int>{
                          {POEM_MAN, 59}, {POEM_MONK, 13}, {POEM_WOMAN, 21}, {POEM_EMPEROR, 7}}));
-    // 23 openings hold a voiced kana and 13 a historical spelling; 4 hold both.
+    // 23 openings hold a voiced kana and 14 a historical spelling; 5 hold both.
     EXPECT_EQ(voiced, 23);
-    EXPECT_EQ(historical, 13);
+    EXPECT_EQ(historical, 14);
     EXPECT_EQ(formsDiffer, 32);
 }
 

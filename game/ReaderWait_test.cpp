@@ -67,7 +67,9 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
          [](ReadingScene& s) {
              s.StartReader();
              s.RequestReading(3, 3);
-             s.Wait(20);
+             // Past the reader's next look for requests (300 ms at most), not
+             // past the card's turn (400 ms after it): the request is taken.
+             s.Wait(350);
              s.Pause();  // taken, its card held in the turn: the voice never comes
          },
          300, CCardDeck::READING_QUIT, 350},
@@ -81,7 +83,9 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
          [](ReadingScene& s) {
              s.StartReader();
              s.RequestReading(3, 3);
-             s.Wait(20);
+             // Past the reader's next look for requests (300 ms at most), not
+             // past the card's turn (400 ms after it): the request is taken.
+             s.Wait(350);
              s.Pause();
          },
          0, CCardDeck::READING_SILENT, CCardDeck::kReadingWaitCapMs + 50},

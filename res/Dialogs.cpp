@@ -24,7 +24,7 @@ const DialogItem kAbout[] = {
     {-1, ItemStatic, kVis, 7, 31, 164, 8, "Copyright (C) 2002-2007 NOVA-FERN"},
     {IDC_MAKER_LINK, ItemStatic, kVis | SS_CENTER | SS_NOTIFY, 7, 42, 164, 8, "NOVA-FERNホームページ"},
     {-1, ItemStatic, kVis, 7, 60, 164, 8, "音声協力"},
-    {-1, ItemStatic, kVis, 7, 72, 164, 8, "合成音声 eSpeak NG 日本語"},
+    {-1, ItemStatic, kVis, 7, 72, 164, 8, "合成音声 Open JTalk（HTS voice m001）"},
     {-1, ItemStatic, kVis, 7, 91, 164, 8, "霞野　イラスト　NOVA-FERN"},
     {-1, ItemStatic, kVis, 7, 113, 164, 8, "絵と音声の無断転載・複製を禁じます。"},
     {IDOK, ItemButton, kTab | BS_DEFPUSHBUTTON, 144, 7, 27, 14, "OK"},

@@ -2,7 +2,7 @@
 # Installs what is missing, builds with AddressSanitizer and UBSan, runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 build=build/check
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKASUMINO_SANITIZE=ON -DKASUMINO_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

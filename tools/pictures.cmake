@@ -21,7 +21,7 @@ find_package(GIF)
 if(GIF_FOUND AND TARGET kasumino_poems AND TARGET kasumino_resources AND TARGET kasumino_image)
   kasumino_test(pictures_tests
     SOURCES pictures/Encoders_test.cpp pictures/Pictures_test.cpp
-    DEPS kasumino_pictures_draw kasumino_res_assets kasumino_resources kasumino_image GIF::GIF)
+    DEPS kasumino_pictures_draw kasumino_res_assets kasumino_res_poems kasumino_resources kasumino_image GIF::GIF)
   if(TARGET pictures_tests)
     target_compile_definitions(pictures_tests PRIVATE
       KASUMINO_PICTURE_MANIFEST="${KASUMINO_PICTURE_DIR}/manifest.txt")

@@ -171,6 +171,7 @@ TEST_F(SceneHarnessTest, AModalWindowWithoutAnAnswerFailsTheRun) {
 
 // Another thread's sleeps follow the scene's clock instead of moving it: an idle
 // reader (10-ms slices) and a 100-ms poller cost the scene nothing of its time.
+// (How much real time the ten minutes take is measured by deck_reveal_bench.)
 TEST_F(SceneHarnessTest, TenVirtualMinutesWithAnIdleReaderAndAPollerRunQuickly) {
     std::atomic<bool> done{false};
     std::atomic<int> polls{0};
@@ -195,12 +196,9 @@ TEST_F(SceneHarnessTest, TenVirtualMinutesWithAnIdleReaderAndAPollerRunQuickly) 
         done = true;
         poller.join();
     };
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(h.RunScene(mode, 700000)) << h.Failure();
-    const auto real = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(600000u, waited);
     EXPECT_NEAR(6000, polls.load(), 2);
-    EXPECT_LT(real, std::chrono::seconds(5));
 }
 
 }  // namespace

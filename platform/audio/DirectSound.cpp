@@ -4,7 +4,10 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <new>
 #include <set>
@@ -24,6 +27,20 @@ constexpr DWORD kMaxBufferBytes = 0x0FFFFFFF;
 std::mutex g_lock;
 
 class AlBuffer;
+
+// Without a sound card OpenAL's ALSA probe has libasound print a page of errors and
+// OpenAL one more; the program says it in one line instead. ALSA's handler is set
+// through the library OpenAL itself loads (dlopen gives the same one).
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenDeviceProbe() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsaError);
+        // Kept loaded: OpenAL uses it from now on.
+    }
+}
 
 class AlDevice final : public IDirectSound {
 public:
@@ -338,8 +355,14 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, void* outer) {
     if (outer) return DSERR_NOAGGREGATION;
     if (device && std::memcmp(device, &GUID_NULL, sizeof(GUID)) != 0) return DSERR_NODRIVER;
     std::lock_guard<std::mutex> hold(g_lock);
+    static std::once_flag quiet;
+    std::call_once(quiet, QuietenDeviceProbe);
     ALCdevice* alDevice = alcOpenDevice(nullptr);
-    if (!alDevice) return DSERR_NODRIVER;
+    if (!alDevice) {
+        static std::once_flag said;
+        std::call_once(said, [] { std::fprintf(stderr, "kasumino: no sound device; playing without sound\n"); });
+        return DSERR_NODRIVER;
+    }
     ALCcontext* context = alcCreateContext(alDevice, nullptr);
     if (!context) {
         alcCloseDevice(alDevice);

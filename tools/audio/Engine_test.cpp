@@ -23,7 +23,7 @@ TEST(GameEngine, DecodesEveryMp3AsOurDecoderDoes) {
     std::vector<std::string> files;
     for (const SoundSpec& s : SoundSpecs())
         if (s.file.find(".mp3") != std::string::npos) files.push_back(s.file);
-    if (std::string(KASUMINO_ESPEAK_NG).find("NOTFOUND") == std::string::npos && *KASUMINO_ESPEAK_NG)
+    if (KASUMINO_HAVE_VOICES)
         for (const VoiceSpec& v : VoiceSpecs()) files.push_back(v.file);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

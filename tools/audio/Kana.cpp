@@ -42,13 +42,18 @@ const Word kWords[] = {
     {U"をのへ", U"おのえ"},      // compounds read as one word after their の
     {U"ここのへ", U"ここのえ"},
     {U"いまはたおなじ", U"いまはたおなじ"},  // はた (again), where いまは would be read いまわ
+    {U"おふる", U"おーる"},      // 生ふる: a verb's ふ, not 降る
+    {U"たくひ", U"たくひ"},      // 焚く火
+    {U"まだひぬ", U"まだひぬ"},  // 干ぬ
+    {U"しほひ", U"しおひ"},      // 潮干
+    {U"まつほ", U"まつほ"},      // 松帆, the place
 };
 
 // Words that begin with a は-row kana and follow another word inside a line (after
 // は, を, る...): their first kana keeps its sound. A "$" asks for the line's end after.
 const char32_t* const kHStems[] = {
     U"はる", U"はら$", U"はしに", U"はげ", U"はて", U"はつせ", U"はや", U"ひと", U"ひさ", U"ひか", U"ひる",
-    U"ふじ", U"ふく", U"ふる", U"ふり", U"ふけ", U"ふみわけ", U"ふみも", U"ほす", U"ほと", U"ほし",
+    U"ふじ", U"ふく", U"ふる", U"ふり", U"ふけ", U"ふみわけ", U"ふみも", U"ふなび", U"ほす", U"ほと", U"ほし", U"ほか",
 };
 
 bool StemAt(const std::u32string& s, size_t i) {
@@ -256,10 +261,13 @@ std::u32string ToPronunciation(const std::u32string& line) {
             ++i;
             continue;
         }
-        put(Modern(c), 0);
+        put(Modern(c), c == U'を' ? c : 0);
     }
-    // Then the long vowels: a-row + う reads as o-row + う (not where a は became わ:
-    // いはうつ is two words); i- and e-row + a vanished ふ as the i-row kana + ゅう / ょう.
+    // Then the long vowels: a-row + う reads as a long o-row kana (not where a は became
+    // わ: いはうつ is two words), and so does o-row + a vanished ふ (おもふ, かよふ; not
+    // after an お that was ほ or を, nor where the う was written: なほうらめしき,
+    // たごのうら and ひともうらめし are each two words); i- and e-row + a vanished ふ read
+    // as the i-row kana + a long ゅ / ょ.
     // The auxiliary む (after the a-, e- and o-rows) is read ん at the line's end and
     // before と.
     std::u32string out;
@@ -268,17 +276,25 @@ std::u32string ToPronunciation(const std::u32string& line) {
         if (i + 1 < s.size() && s[i + 1] == U'う' && was[i] != U'は' && Locate(s[i], vowel, column)) {
             if (vowel == 0) {
                 out.push_back(column == 9 ? U'お' : Modern(kGrid[4][column]));
+                out.push_back(U'ー');
+                ++i;
                 continue;
             }
-            if ((vowel == 1 || vowel == 3) && was[i + 1] == U'ふ') {
+            if (vowel == 4 && was[i + 1] == U'ふ' && was[i] != U'ほ' && was[i] != U'を') {
+                out.push_back(s[i]);
+                out.push_back(U'ー');
+                ++i;
+                continue;
+            }
+            if ((vowel == 1 || vowel == 3) && was[i + 1] == U'ふ' && (column == 0 || kGrid[1][column] != 0)) {
                 if (column == 0) {
                     out.push_back(vowel == 1 ? U'ゆ' : U'よ');
-                } else if (kGrid[1][column] != 0) {
+                } else {
                     out.push_back(Modern(kGrid[1][column]));
                     out.push_back(vowel == 1 ? U'ゅ' : U'ょ');
-                } else {
-                    out.push_back(s[i]);
                 }
+                out.push_back(U'ー');
+                ++i;
                 continue;
             }
         }
@@ -292,17 +308,77 @@ std::u32string ToPronunciation(const std::u32string& line) {
     return out;
 }
 
-std::string SpokenVerse(const char* kanaCp932, const char* verseCp932, bool upper) {
+std::u32string ToKatakana(const std::u32string& kana) {
+    std::u32string out(kana);
+    for (char32_t& c : out)
+        if (IsHiragana(c)) c += U'ア' - U'あ';
+    return out;
+}
+
+std::vector<std::string> PhonemesOf(const std::u32string& pronunciation) {
+    // The consonant of each column of the grid, and the sounds that stray from it.
+    static const char* const kConsonant[15] = {"", "k", "s", "t", "n", "h", "m", "y", "r", "w", "g", "z", "d", "b", "p"};
+    static const char* const kVowel[5] = {"a", "i", "u", "e", "o"};
+    struct Odd {
+        char32_t kana;
+        const char* consonant;  // before the vowel; also the consonant of its ゃゅょ forms
+    };
+    static const Odd kOdd[] = {{U'し', "sh"}, {U'ち', "ch"}, {U'つ', "ts"}, {U'ふ', "f"},
+                               {U'じ', "j"},  {U'ぢ', "j"},  {U'づ', "z"}};
+    std::vector<std::string> out;
+    for (size_t i = 0; i < pronunciation.size(); ++i) {
+        const char32_t c = pronunciation[i];
+        if (c == U'、') {
+            out.push_back("pau");
+        } else if (c == U'ん') {
+            out.push_back("N");
+        } else if (c == U'っ') {
+            out.push_back("cl");
+        } else if (c == U'ー') {
+            if (!out.empty()) out.push_back(out.back());
+        } else {
+            int vowel, column;
+            if (!Locate(c, vowel, column)) continue;
+            std::string consonant = kConsonant[column];
+            if (column == 9) consonant = vowel == 0 ? "w" : "";  // ゐゑを are read いえお
+            for (const Odd& odd : kOdd)
+                if (odd.kana == c) consonant = odd.consonant;
+            const bool joined = i + 1 < pronunciation.size() &&
+                                (pronunciation[i + 1] == U'ゃ' || pronunciation[i + 1] == U'ゅ' ||
+                                 pronunciation[i + 1] == U'ょ');
+            if (joined) {
+                // きゃ is ky a, しゃ sh a, じゃ j a.
+                if (consonant.size() == 1 && consonant != "j") consonant += "y";
+                const char32_t small = pronunciation[++i];
+                if (!consonant.empty()) out.push_back(consonant);
+                out.push_back(small == U'ゃ' ? "a" : small == U'ゅ' ? "u" : "o");
+                continue;
+            }
+            if (!consonant.empty()) out.push_back(consonant);
+            out.push_back(kVowel[vowel]);
+        }
+    }
+    return out;
+}
+
+bool ReadVerse(const char* kanaCp932, const char* verseCp932, bool upper, VerseReading& out) {
     std::string kana, verse;
     if (!cp932::ToUtf8(kanaCp932, std::strlen(kanaCp932), kana) ||
         !cp932::ToUtf8(verseCp932, std::strlen(verseCp932), verse))
-        return std::string();
-    std::u32string spoken;
-    for (const std::u32string& line : SplitVerseLines(FromUtf8(kana), FromUtf8(verse), upper)) {
-        if (!spoken.empty()) spoken += U"、";
-        spoken += ToPronunciation(line);
+        return false;
+    out = VerseReading();
+    for (const std::u32string& line : SplitVerseLines(FromUtf8(kana), FromUtf8(verse), upper))
+        out.pronunciation.push_back(ToPronunciation(line));
+    std::u32string line;
+    for (char32_t c : FromUtf8(verse) + U" ") {
+        if (!IsBlank(c)) {
+            line.push_back(c);
+        } else if (!line.empty()) {
+            out.written.push_back(line);
+            line.clear();
+        }
     }
-    return ToUtf8(spoken);
+    return !out.pronunciation.empty();
 }
 
 }  // namespace soundgen

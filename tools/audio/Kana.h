@@ -23,14 +23,26 @@ std::vector<std::u32string> SplitVerseLines(const std::u32string& kana, const st
 // Historical spelling of one line to its modern pronunciation: は-row kana inside a word
 // read as わいうえお (a line start, the kana after the genitive の and the beginnings of
 // a few common words keep them), ゐゑを as いえお, ぢづ as じず, くわ as か, the long
-// vowels that a vanished ふ leaves (けふ -> きょう, てふ -> ちょう, いふ -> ゆう,
-// あふ -> おう, やう -> よう), the auxiliary む as ん at the line's end and before と, and
-// a few names and compounds as they are read.
+// vowels that a vanished ふ leaves written with ー (けふ -> きょー, てふ -> ちょー,
+// いふ -> ゆー, あふ -> おー, やう -> よー), the auxiliary む as ん at the line's end and
+// before と, and a few names and compounds as they are read.
 std::u32string ToPronunciation(const std::u32string& line);
 
-// The whole text to speak for a verse, in UTF-8: its lines in pronunciation, joined by
-// "、" so the reader pauses between them. Both inputs are code page 932. Empty when
-// either text has no UTF-8 form.
-std::string SpokenVerse(const char* kanaCp932, const char* verseCp932, bool upper);
+// Hiragana to katakana; everything else as it stands.
+std::u32string ToKatakana(const std::u32string& kana);
+
+// The phonemes a pronunciation is spoken as, in the speech synthesiser's own set:
+// "k" "a", "sh" "i", "ky" "o", "N" for ん, "cl" for っ, a long vowel as its vowel twice,
+// "pau" for the pause "、".
+std::vector<std::string> PhonemesOf(const std::u32string& pronunciation);
+
+struct VerseReading {
+    std::vector<std::u32string> pronunciation;  // line by line
+    std::vector<std::u32string> written;        // the written lines (kanji and kana)
+};
+
+// The reading of a verse from the table's kana and its written form, both code page 932.
+// False when either has no UTF-8 form.
+bool ReadVerse(const char* kanaCp932, const char* verseCp932, bool upper, VerseReading& out);
 
 }  // namespace soundgen

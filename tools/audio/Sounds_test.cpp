@@ -1,11 +1,13 @@
 // The files the build wrote beside the game, and the pieces that make them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "tools/audio/Kana.h"
 #include "tools/audio/Mp3.h"
 #include "tools/audio/Music.h"
 #include "tools/audio/Pcm.h"
@@ -17,7 +19,6 @@ namespace soundgen {
 namespace {
 
 const std::string kOut = KASUMINO_OUTPUT_DIR;
-const std::string kEspeak = KASUMINO_ESPEAK_NG;
 
 bool Load(const std::string& relative, Pcm& pcm, int* kbps = nullptr) {
     std::vector<uint8_t> bytes;
@@ -109,11 +110,11 @@ std::vector<std::string> ExpectedVoiceFiles() {
 class VoiceFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (kEspeak.empty() || kEspeak.find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no espeak-ng";
+        if (!KASUMINO_HAVE_VOICES) GTEST_SKIP() << "no Open JTalk: the build made no voices";
     }
 };
 
-TEST_F(VoiceFiles, AllVersesAreThereAsMonoMp3OfReadingLength) {
+TEST_F(VoiceFiles, AllVersesAreThereAsMonoMp3OfReadingLengthAndLevel) {
     const std::vector<std::string> names = ExpectedVoiceFiles();
     ASSERT_EQ(names.size(), 203u);
     EXPECT_EQ(names.back(), "Uta/1002.mp3");
@@ -126,20 +127,72 @@ TEST_F(VoiceFiles, AllVersesAreThereAsMonoMp3OfReadingLength) {
         int kbps = 0;
         ASSERT_TRUE(Load(name, pcm, &kbps));
         const bool upper = name[7] == '1';
-        EXPECT_GE(Seconds(pcm), upper ? 3.0 : 3.5);
-        EXPECT_LE(Seconds(pcm), upper ? 5.5 : 6.5);
+        // The reveal takes about 4 s (upper) and 5 s (lower): the voice keeps near it.
+        EXPECT_GE(Seconds(pcm), upper ? 3.4 : 4.2);
+        EXPECT_LE(Seconds(pcm), upper ? 4.8 : 5.8);
         EXPECT_GE(kbps * 1000, 0.8 * pcm.rate);
-        EXPECT_GT(Peak(pcm.samples, 0, pcm.samples.size()), 4000);
+        // A steady level: the loudest sample near -2 dBFS (the encoder moves it a little).
+        const int peak = Peak(pcm.samples, 0, pcm.samples.size());
+        EXPECT_GT(peak, 21000);
+        EXPECT_LT(peak, 31000);
+        // The voice starts about 0.15 s in (a soft first consonant a little later).
+        size_t first = 0;
+        while (first < pcm.samples.size() && std::abs(pcm.samples[first]) < 150) ++first;
+        const double start = static_cast<double>(first - Mp3LeadingSamples()) / pcm.rate;
+        EXPECT_GT(start, 0.1);
+        EXPECT_LT(start, 0.3);
+    }
+}
+
+TEST_F(VoiceFiles, EveryVerseWasSpokenAsItsPronunciation) {
+    // The labels the synthesiser wrote for each file, against the phonemes of the
+    // pronunciation worked out from the poem table.
+    for (const VoiceSpec& spec : VoiceSpecs()) {
+        SCOPED_TRACE(spec.file);
+        std::vector<uint8_t> labels;
+        ASSERT_TRUE(ReadFileBytes(std::string(KASUMINO_VOICE_LABELS) + "/" + LabelFileName(spec.file), labels));
+        const std::vector<std::string> spoken = LabelPhonemes(std::string(labels.begin(), labels.end()));
+        EXPECT_EQ(spoken, spec.phonemes) << ToUtf8(spec.pronunciation);
+        EXPECT_GT(spoken.size(), 20u);
     }
 }
 
 TEST_F(VoiceFiles, ASecondRunSpeaksTheSameBytes) {
+    const Synthesiser synth{KASUMINO_OPEN_JTALK, KASUMINO_JTALK_DICTIONARY, KASUMINO_JTALK_VOICE};
     const std::vector<VoiceSpec> specs = VoiceSpecs();
     for (size_t i : {size_t{0}, size_t{2}, size_t{4}, specs.size() - 1}) {
         std::vector<uint8_t> onDisk;
         ASSERT_TRUE(ReadFileBytes(kOut + "/" + specs[i].file, onDisk));
-        EXPECT_TRUE(BuildVoice(kEspeak, specs[i]) == onDisk) << specs[i].file;
+        EXPECT_TRUE(BuildVoice(synth, specs[i]) == onDisk) << specs[i].file;
     }
+}
+
+TEST(VoiceLabels, ThePhonemesAreTheCentresOfTheLabelsBetweenTheSilences) {
+    const std::string trace =
+        "[Text analysis result]\n"
+        "x\n"
+        "\n"
+        "[Output label]\n"
+        "0 100 xx^xx-sil+k=i/A:xx\n"
+        "100 200 xx^sil-ky+o=o/A:1\n"
+        "200 300 sil^ky-o+o=N/A:1\n"
+        "300 400 ky^o-o+N=pau/A:1\n"
+        "400 500 o^o-N+pau=d/A:1\n"
+        "500 600 o^N-pau+d=e/A:1\n"
+        "600 700 N^pau-d+e=s/A:1\n"
+        "700 800 pau^d-e+s=U/A:1\n"
+        "800 900 d^e-s+U=sil/A:1\n"
+        "900 950 e^s-U+sil=xx/A:1\n"
+        "950 999 s^U-sil+xx=xx/A:1\n"
+        "\n"
+        "[Output parameter]\n"
+        "0 0 0\n";
+    const std::string labels = TraceLabels(trace);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), '\n'), 11);
+    // Devoiced vowels are written as capitals by the voice: they are the same phonemes.
+    EXPECT_EQ(LabelPhonemes(labels),
+              (std::vector<std::string>{"ky", "o", "o", "N", "pau", "d", "e", "s", "u"}));
+    EXPECT_TRUE(TraceLabels("no labels here").empty());
 }
 
 TEST(Mp3, EncodesAtTheStreamsOwnRateWithEnoughBits) {

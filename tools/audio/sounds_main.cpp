@@ -1,15 +1,20 @@
 // Writes the music and effects of the "Data" folder.
 //   kasumino-sounds OUTPUT_FOLDER
 #include <cstdio>
+#include <cstring>
 
 #include "tools/audio/Jobs.h"
 #include "tools/audio/Music.h"
 #include "tools/audio/Pcm.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
+    const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+    if (argc != 2 || help) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: %s OUTPUT_FOLDER\n"
+                     "  Synthesises the music and sound effects of the game into OUTPUT_FOLDER/Data.\n",
+                     argv[0]);
+        return help ? 0 : 2;
     }
     const std::string out = argv[1];
     const auto& specs = soundgen::SoundSpecs();

@@ -229,23 +229,40 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
         f.closeSubpath();
         p.drawPath(f);
     }
-    // Head.
+    // Head. Faces differ from poet to poet: the face's width, the eyes, the brows,
+    // the beard of men and emperors, the headgear, a monk's hood or white brows.
+    const int look = (n * 7 + kind * 3) % 12;
+    const double faceW = 18 + (look % 3) * 2;
     p.setBrush(skin);
-    p.drawEllipse(QRectF(40, 14, 20, 25));
+    p.drawEllipse(QRectF(50 - faceW / 2, 14, faceW, 25));
+    const bool bearded = (kind == kMan || kind == kEmperor) && look % 4 != 0;
+    const bool hooded = kind == kMonk && look % 3 == 0;
     if (kind == kMan || kind == kEmperor) {
         p.setBrush(hair);
-        p.drawRect(QRectF(40, 14, 20, 5));
+        p.drawRect(QRectF(50 - faceW / 2, 14, faceW, 5));
     }
     if (kind == kMan) {
-        // Tall lacquered cap.
-        QPainterPath cap;
-        cap.moveTo(41, 16);
-        cap.lineTo(44, -2);
-        cap.cubicTo(50, -6, 56, -4, 57, 2);
-        cap.lineTo(59, 16);
-        cap.closeSubpath();
         p.setBrush(hair);
-        p.drawPath(cap);
+        if (look % 3 == 1) {
+            // Court crown, its tail standing up behind.
+            p.drawRoundedRect(QRectF(41, 5, 18, 12), 4, 4);
+            p.drawRect(QRectF(48, -7, 5, 13));
+        } else {
+            // Tall lacquered cap, upright or folded over.
+            QPainterPath cap;
+            cap.moveTo(41, 16);
+            if (look % 3 == 0) {
+                cap.lineTo(44, -2);
+                cap.cubicTo(50, -6, 56, -4, 57, 2);
+            } else {
+                cap.lineTo(42, 2);
+                cap.cubicTo(46, -4, 60, -6, 64, 4);
+                cap.lineTo(58, 6);
+            }
+            cap.lineTo(59, 16);
+            cap.closeSubpath();
+            p.drawPath(cap);
+        }
     } else if (kind == kEmperor) {
         // Crown with its upright tail.
         p.setBrush(hair);
@@ -255,23 +272,142 @@ void DrawPoet(QPainter& p, const QRectF& area, int kind, int n) {
         p.setBrush(hair);
         QPainterPath top;
         top.moveTo(39, 30);
-        top.cubicTo(37, 10, 63, 10, 61, 30);
-        top.lineTo(58, 20);
-        top.lineTo(42, 20);
+        top.cubicTo(37, 10 - look % 3, 63, 10 - look % 3, 61, 30);
+        top.lineTo(58, 18 + look % 4);
+        top.lineTo(42, 18 + look % 4);
         top.closeSubpath();
         p.drawPath(top);
+    } else if (hooded) {
+        // A monk's cloth hood over the head and shoulders.
+        p.setBrush(QColor(96, 84, 76).lighter(100 + 10 * (look % 4)));
+        QPainterPath hood;
+        hood.moveTo(38, 40);
+        hood.cubicTo(34, 6, 66, 6, 62, 40);
+        hood.lineTo(58, 40);
+        hood.cubicTo(60, 18, 40, 18, 42, 40);
+        hood.closeSubpath();
+        p.drawPath(hood);
     }
-    // Eyes and mouth.
+    // Brows: painted high and round on women, white on old monks, thick or thin.
+    const QColor browInk = kind == kMonk && look % 2 ? QColor(236, 232, 226) : QColor(40, 30, 30);
+    if (kind == kWoman) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 30, 30));
+        p.drawEllipse(QRectF(44.5, 16.5, 3, 1.8));
+        p.drawEllipse(QRectF(52.5, 16.5, 3, 1.8));
+    } else {
+        p.setPen(QPen(browInk, look % 2 ? 1.6 : 0.9));
+        p.drawLine(QPointF(44, 19.5), QPointF(48, 19 + (look % 3) * 0.5));
+        p.drawLine(QPointF(52, 19 + (look % 3) * 0.5), QPointF(56, 19.5));
+    }
+    // Eyes: long lines, closed arcs or open dots.
     p.setPen(QPen(QColor(40, 30, 30), 1.1));
-    p.drawLine(QPointF(45, 26), QPointF(48, 26.5));
-    p.drawLine(QPointF(52, 26.5), QPointF(55, 26));
-    p.setPen(QPen(QColor(40, 30, 30), 1.4));
-    p.drawPoint(QPointF(46.5, 22));
-    p.drawPoint(QPointF(53.5, 22));
-    p.setPen(QPen(QColor(190, 60, 60), 1.0));
+    p.setBrush(Qt::NoBrush);
+    switch (look % 3) {
+    case 0:
+        p.drawLine(QPointF(45, 24), QPointF(48, 24.5));
+        p.drawLine(QPointF(52, 24.5), QPointF(55, 24));
+        break;
+    case 1:
+        p.drawArc(QRectF(44.5, 22.5, 4, 3), 0, -180 * 16);
+        p.drawArc(QRectF(51.5, 22.5, 4, 3), 0, -180 * 16);
+        break;
+    default:
+        p.setPen(QPen(QColor(40, 30, 30), 1.6));
+        p.drawPoint(QPointF(46.5, 24));
+        p.drawPoint(QPointF(53.5, 24));
+        break;
+    }
+    // Moustache and, on some, a beard at the chin.
+    if (bearded) {
+        p.setPen(QPen(hair, 0.9));
+        p.drawLine(QPointF(46.5, 30.5), QPointF(49.5, 29.8));
+        p.drawLine(QPointF(50.5, 29.8), QPointF(53.5, 30.5));
+        if (look % 4 >= 2) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hair);
+            QPainterPath beard;
+            beard.moveTo(47.5, 35);
+            beard.quadTo(50, 43 + look % 3, 52.5, 35);
+            beard.closeSubpath();
+            p.drawPath(beard);
+        }
+    }
+    p.setPen(QPen(kind == kWoman ? QColor(200, 40, 50) : QColor(190, 60, 60), kind == kWoman ? 1.4 : 1.0));
     p.drawLine(QPointF(49, 33), QPointF(51, 33));
     p.restore();
 }
+
+namespace {
+
+// Verse columns of the reading card: the glyphs and a halo round them.
+const double kVerseCentres[5] = {102, 82, 62, 42, 22};
+struct VerseLayer {
+    QImage glyphs;  // black ink on transparent
+    QImage halo;    // glyphs widened by two pixels
+};
+
+// Where a reading card's poet sits: small, at the foot of the card, with the head
+// under the verse column that ends highest, so that no verse covers the face. A column
+// that ends too low for any poet is written a little tighter.
+struct ReadingLayout {
+    double bottoms[5] = {209, 209, 209, 209, 209};  // where each verse line must end
+    QRectF poet;                                     // the 100 × 120 frame, scaled
+};
+
+const double kPoetScaleMost = 0.8, kPoetScaleLeast = 0.55;
+
+// The head and its headgear within the poet's 100 × 120 frame.
+QRectF FaceIn(const QRectF& frame) {
+    const double k = frame.width() / 100.0;
+    return QRectF(frame.left() + 40.5 * k, frame.top() - 9 * k, 19 * k, 49 * k);
+}
+
+int InkEnd(const QImage& halo, int from, int to) {
+    int end = 0;
+    for (int y = 0; y < halo.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(halo.constScanLine(y));
+        for (int x = std::max(0, from); x < to && x < halo.width(); ++x)
+            if (qAlpha(row[x])) end = y + 1;
+    }
+    return end;
+}
+
+VerseLayer DrawVerse(const std::vector<QString>& lines, const double (&bottoms)[5]);
+
+ReadingLayout LayoutReadingCard(const PoemText& poem) {
+    ReadingLayout layout;
+    const std::vector<QString> lines = VerseLines(poem);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const VerseLayer v = DrawVerse(lines, layout.bottoms);
+        // The middle three columns: the poet's robes stay on the card and off the name.
+        int best = 1, bestEnd = 1 << 20;
+        for (int c = 1; c <= 3; ++c) {
+            const int end = InkEnd(v.halo, int(kVerseCentres[c] - 10), int(kVerseCentres[c] + 10));
+            if (end < bestEnd) best = c, bestEnd = end;
+        }
+        // The frame's top lies 9 k below the end of the ink, its foot at 209.
+        const double k = std::min(kPoetScaleMost, (209.0 - bestEnd - 1) / 129.0);
+        if (k >= kPoetScaleLeast || attempt == 1) {
+            const double scale = std::max(k, kPoetScaleLeast);
+            layout.poet = QRectF(kVerseCentres[best] - 50 * scale, 209 - 120 * scale, 100 * scale, 120 * scale);
+            return layout;
+        }
+        layout.bottoms[best] = 209 - 129 * kPoetScaleLeast - 1;
+    }
+    return layout;
+}
+
+const ReadingLayout& LayoutOf(const PoemText& poem) {
+    static std::vector<ReadingLayout> layouts;
+    if (layouts.empty())
+        for (const PoemText& p : Poems()) layouts.push_back(LayoutReadingCard(p));
+    return layouts.at(poem.number);
+}
+
+}  // namespace
+
+QRect ReadingFaceBox(int n) { return FaceIn(LayoutOf(Poems().at(n)).poet).toAlignedRect(); }
 
 // The picture of a reading card without its verse: the poet and the name.
 QImage ReadingPicture(const PoemText& poem, bool portrait) {
@@ -284,7 +420,7 @@ QImage ReadingPicture(const PoemText& poem, bool portrait) {
     GoldFlecks(p, QRectF(0, 0, 150, 212), 4000 + poem.number, 40);
     // Reading cards keep the upper part light for the verse; the faces of
     // 坊主めくり show the poet large.
-    DrawPoet(p, portrait ? QRectF(6, 40, 122, 168) : QRectF(20, 70, 110, 138), poem.kind, poem.number);
+    DrawPoet(p, portrait ? QRectF(6, 40, 122, 168) : LayoutOf(poem).poet, poem.kind, poem.number);
     // The poet's name stands in the right-hand column, top down.
     const QString name = poem.poet;
     const double step = std::min(17.0, 200.0 / std::max<qsizetype>(1, name.size()));
@@ -298,21 +434,16 @@ QImage ReadingPicture(const PoemText& poem, bool portrait) {
 
 namespace {
 
-// Verse columns of the reading card: the glyphs and a halo round them.
-struct VerseLayer {
-    QImage glyphs;  // black ink on transparent
-    QImage halo;    // glyphs widened by two pixels
-};
-
-VerseLayer DrawVerse(const std::vector<QString>& lines) {
+VerseLayer DrawVerse(const std::vector<QString>& lines, const double (&bottoms)[5]) {
     VerseLayer v{NewCanvas(150, 212, Qt::transparent), NewCanvas(150, 212, Qt::transparent)};
     QPainter p;
     BeginPainter(p, v.glyphs);
-    static const double centres[] = {102, 82, 62, 42, 22};
     for (size_t i = 0; i < lines.size() && i < 5; ++i) {
-        const double step = std::min(19.0, 206.0 / std::max<qsizetype>(1, lines[i].size()));
+        const double step = std::min(19.0, (bottoms[i] - 3) / std::max<qsizetype>(1, lines[i].size()));
         p.setPen(kInk);
-        DrawVertical(p, lines[i], centres[i], 3, step, Mincho(step * 0.84, true));
+        // The regular weight: at this size a bold mincho closes up dense kanji (露, 嶺,
+        // 閨) once the text is cut to one bit.
+        DrawVertical(p, lines[i], kVerseCentres[i], 3, step, Mincho(step * 0.86, false));
     }
     p.end();
     // Widen by a disc of radius 2, inside the text columns only.
@@ -352,7 +483,7 @@ void DrawReadingCards(Catalog& c) {
         c.Note("IMG", IDR_IMG_CARD_FACES, n - 1, n, kinds[poems[n].kind & 3], poems[n].poet);
 
         const std::vector<QString> lines = VerseLines(poems[n]);
-        const VerseLayer v = DrawVerse(lines);
+        const VerseLayer v = DrawVerse(lines, LayoutOf(poems[n]).bottoms);
         const QPoint o = Cell(n, 150, 212).toPoint();
         for (int y = 0; y < 212; ++y) {
             const QRgb* halo = reinterpret_cast<const QRgb*>(v.halo.constScanLine(y));
@@ -378,7 +509,7 @@ void DrawReadingCards(Catalog& c) {
     // The opening poem's overlay: a title strip and the five lines, keyed.
     QImage overlay = NewCanvas(150, 212, Qt::transparent);
     {
-        const VerseLayer v = DrawVerse(VerseLines(poems[0]));
+        const VerseLayer v = DrawVerse(VerseLines(poems[0]), ReadingLayout().bottoms);
         QPainter p;
         BeginPainter(p, overlay, false);
         for (int y = 0; y < 212; ++y)

@@ -1,5 +1,6 @@
 #include "tools/pictures/Catalog.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <chrono>
 #include <sstream>
@@ -112,6 +113,11 @@ QImage ContactSheet(const Catalog& catalog) {
     for (const Asset& a : extra) all.push_back(&a);
     for (const Asset& a : catalog.Assets()) all.push_back(&a);
     std::vector<std::vector<Item>> rows(1);
+    const QFont labelFont = Gothic(13);
+    const QFontMetrics metrics(labelFont);
+    auto label = [](const Asset& a) { return QString::fromLatin1(a.type.c_str()) + u' ' + QString::number(a.id); };
+    // A small picture takes at least its label's width, so that labels never run into each other.
+    auto slot = [&](const Asset& a, const QSize& s) { return std::max(s.width(), metrics.horizontalAdvance(label(a))); };
     int x = gap;
     for (const Asset* ap : all) {
         const Asset& a = *ap;
@@ -119,27 +125,26 @@ QImage ContactSheet(const Catalog& catalog) {
         QSize s = a.preview.size();
         if (s.height() > rowHeight - 30 || s.width() > width * 2 / 3) s.scale(width * 2 / 3, rowHeight - 30, Qt::KeepAspectRatio);
         if (s.height() < 40 && s.width() < 200) s *= 2;
-        if (x + s.width() + gap > width) {
+        if (x + slot(a, s) + gap > width) {
             rows.emplace_back();
             x = gap;
         }
         rows.back().push_back({&a, s});
-        x += s.width() + gap;
+        x += slot(a, s) + gap;
     }
     QImage sheet(width, int(rows.size()) * rowHeight + gap, QImage::Format_RGB32);
     sheet.fill(QColor(96, 96, 104));
     QPainter p(&sheet);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setFont(Gothic(13));
+    p.setFont(labelFont);
     p.setPen(Qt::white);
     int y = gap;
     for (auto& row : rows) {
         x = gap;
         for (auto& item : row) {
             p.drawImage(QRect(QPoint(x, y), item.size), item.asset->preview);
-            p.drawText(QPointF(x, y + rowHeight - 16),
-                       QString::fromLatin1(item.asset->type.c_str()) + u' ' + QString::number(item.asset->id));
-            x += item.size.width() + gap;
+            p.drawText(QPointF(x, y + rowHeight - 16), label(*item.asset));
+            x += slot(*item.asset, item.size) + gap;
         }
         y += rowHeight;
     }

@@ -7,12 +7,16 @@
 #include <set>
 #include <sstream>
 
+#include "game/PoemKanaTestUtil.h"
 #include "game/PoemTable.h"
 #include "image/ImgDecoder.h"
 #include "platform/resources/DibReader.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
 #include "res/Assets.h"
+#include "res/PoemStrings.h"
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/Cards.h"
 #include "tools/pictures/Catalog.h"
 #include "tools/pictures/PictureTestUtil.h"
 
@@ -203,6 +207,66 @@ TEST(PictureTable, SizesThatOtherPicturesImply) {
     }
 }
 
+// The flower bar is copied opaque over the title at (170, 520): round its caps it
+// must show the title picture itself as the game shows it, and sit on the view's centre.
+TEST(PictureTable, TitleFlowerBarShowsTheTitleRoundItAndSitsCentred) {
+    const ResDataEntry* t = Find("IMG", 311);
+    const ResDataEntry* b = Find("BITMAP", 280);
+    ASSERT_TRUE(t && b);
+    const Gif title = DecodeGif(t->data, t->size);
+    const Dib bar = ReadDib(b->data, b->size);
+    ASSERT_TRUE(title.ok && bar.ok);
+    ASSERT_EQ(660, bar.width);
+    ASSERT_EQ(36, bar.height);
+    // As the game shows the title: in 5-6-5 colour, widened again by repeating the bits.
+    auto under = [&](int x, int y) {
+        const uint32_t c = title.table.at(title.pixels.at(size_t(520 + y) * 980 + 170 + x));
+        const uint32_t r = (c >> 19) & 31, g = (c >> 10) & 63, b = (c >> 3) & 31;
+        return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+    };
+    for (int y : {0, 1, 2, 34, 35})
+        for (int x = 0; x < 660; ++x) ASSERT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
+    // Along the bar's middle row: where it differs from the title is the bar.
+    int left = -1, right = -1;
+    for (int x = 0; x < 660; ++x)
+        if (bar.Colour(x, 18) != under(x, 18)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR(170 + (left + right) / 2.0, 490, 1.5);
+    for (int y = 4; y < 32; ++y)
+        for (int x : {0, 1, 2, 657, 658, 659}) EXPECT_EQ(under(x, y), bar.Colour(x, y)) << x << "," << y;
+}
+
+// No code draws the mode buttons: each plaque of the title picture must fill its hit
+// region, its gold edge on the region's first and last column and row.
+TEST(PictureTable, TitlePlaquesFillTheirHitRegions) {
+    const ResDataEntry* t = Find("IMG", 311);
+    ASSERT_NE(nullptr, t);
+    const Gif title = DecodeGif(t->data, t->size);
+    ASSERT_TRUE(title.ok);
+    auto at = [&](int x, int y) { return title.table.at(title.pixels.at(size_t(y) * 980 + x)); };
+    auto gold = [](uint32_t c) {
+        const int r = int(c >> 16) & 255, g = int(c >> 8) & 255, b = int(c) & 255;
+        return std::abs(r - 212) + std::abs(g - 172) + std::abs(b - 72) < 60;
+    };
+    struct Region {
+        int x, w;
+    };
+    for (const Region& r : {Region{175, 90}, Region{275, 90}, Region{375, 100}, Region{485, 90}, Region{585, 100},
+                            Region{685, 100}}) {
+        SCOPED_TRACE(r.x);
+        const int midX = r.x + r.w / 2, midY = 210 + 33;
+        EXPECT_TRUE(gold(at(r.x, midY)));
+        EXPECT_TRUE(gold(at(r.x + r.w - 1, midY)));
+        EXPECT_TRUE(gold(at(midX, 210)));
+        EXPECT_TRUE(gold(at(midX, 210 + 65)));
+        EXPECT_FALSE(gold(at(midX, 209)));
+        EXPECT_FALSE(gold(at(midX, 210 + 66)));
+    }
+}
+
 TEST(PictureTable, IconsAndCursorCarryTheirImages) {
     struct Want {
         const char* type;
@@ -246,6 +310,12 @@ std::string Without(std::string s, const std::string& cut) {
     return s;
 }
 
+const char* FieldCardString(int n) {
+    for (size_t i = 0; i < PoemStringCount; ++i)
+        if (PoemStrings[i].id == UINT(1000 + n - 1)) return PoemStrings[i].text;
+    return "";
+}
+
 struct NoteKey {
     std::string type;
     unsigned id;
@@ -278,7 +348,9 @@ TEST(CardSheets, EveryCellHoldsItsOwnPoem) {
     for (int n = 1; n <= 100; ++n) {
         SCOPED_TRACE(n);
         const PoemRecord& poem = PoemTable[n];
-        const std::string lower = Utf8(poem.lowerKana);
+        // Field cards are written without voicing marks: the game's own strings 1000-1099.
+        const std::string lower = Utf8(Without(poemtest::SplitVoicing(poem.lowerKana), "゛").c_str());
+        EXPECT_EQ(lower, Utf8(FieldCardString(n)));
         struct Cell {
             const char* type;
             unsigned id;
@@ -371,6 +443,35 @@ TEST(CardSheets, OpeningPoemOverlayIsKeyedOutsideItsColumns) {
             if (x >= 12 && x < 112 && !key) ++text;
         }
     EXPECT_GT(text, 1000);
+}
+
+class ReadingCards : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsureGuiApp();
+        ASSERT_TRUE(pictures::LoadFonts());
+    }
+};
+
+// The verse (its glyphs and their halo: where 289 clears the picture) never lies over
+// the poet's head and headgear.
+TEST_F(ReadingCards, NoVerseCoversThePoetsFace) {
+    const ResDataEntry* m = Find("BITMAP", 289);
+    ASSERT_NE(nullptr, m);
+    const Dib mask = ReadDib(m->data, m->size);
+    ASSERT_TRUE(mask.ok);
+    for (int n = 1; n <= 100; ++n) {
+        SCOPED_TRACE(n);
+        const QRect face = pictures::ReadingFaceBox(n);
+        EXPECT_GE(face.height(), 25);
+        EXPECT_GE(face.width(), 10);
+        ASSERT_TRUE(QRect(0, 0, 150, 212).contains(face));
+        const int x0 = (n - 1) % 10 * 150, y0 = (n - 1) / 10 * 212;
+        int covered = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x) covered += mask.At(x0 + x, y0 + y) == 0;
+        EXPECT_EQ(covered, 0);
+    }
 }
 
 class Generator : public ::testing::Test {

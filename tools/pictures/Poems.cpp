@@ -26,8 +26,8 @@ std::vector<PoemText> Load() {
 #else
     // Stand-in verses until the poem table is linked in.
     const PoemText samples[] = {
-        {0, U(u"序歌"), U(u"難波津に　咲くやこの花　冬ごもり"), U(u"今は春べと　咲くやこの花"),
-         U(u"なにはづにさくやこのはなふゆごもり"), U(u"いまははるべとさくやこのはな"), kMan},
+        {0, U(u"序歌"), U(u"難波津に　咲くやこの花　冬ごもり"), U(u"今を春べと　咲くやこの花"),
+         U(u"なにはづにさくやこのはなふゆごもり"), U(u"いまをはるべとさくやこのはな"), kMan},
         {1, U(u"天智天皇"), U(u"秋の田の　かりほの庵の　苫をあらみ"), U(u"わが衣手は　露にぬれつつ"),
          U(u"あきのたのかりほのいほのとまをあらみ"), U(u"わがころもではつゆにぬれつつ"), kEmperor},
         {2, U(u"持統天皇"), U(u"春過ぎて　夏来にけらし　白妙の"), U(u"衣ほすてふ　天の香具山"),
@@ -90,8 +90,14 @@ std::vector<QString> VerseLines(const PoemText& poem) {
     return upper;
 }
 
+QString WithoutVoicing(const QString& kana) {
+    QString split = kana.normalized(QString::NormalizationForm_D);
+    split.remove(QChar(0x3099)).remove(QChar(0x309A));
+    return split.normalized(QString::NormalizationForm_C);
+}
+
 std::vector<QString> FieldCardColumns(const PoemText& poem) {
-    return SplitEven(poem.lowerKana, 3);
+    return SplitEven(WithoutVoicing(poem.lowerKana), 3);
 }
 
 }  // namespace pictures

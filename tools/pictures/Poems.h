@@ -21,7 +21,10 @@ const std::vector<PoemText>& Poems();
 
 // The five lines of a poem as the reading card shows them (three upper, two lower).
 std::vector<QString> VerseLines(const PoemText& poem);
-// The three columns of a field card: the lower verse in kana, right to left.
+// Kana with their voicing marks taken away: が is か, ぱ is は.
+QString WithoutVoicing(const QString& kana);
+// The three columns of a field card: the lower verse in kana, right to left, written
+// without voicing marks as karuta field cards are.
 std::vector<QString> FieldCardColumns(const PoemText& poem);
 
 }  // namespace pictures

@@ -47,8 +47,21 @@ void Blossom(QPainter& p, QPointF at, double r, QColor colour) {
     p.restore();
 }
 
-// A lacquered plaque with its name, as the title's mode buttons.
-void Plaque(QPainter& p, const QRectF& r, const QString& name) {
+// A long name goes on two lines, the particle ending the first.
+QString PlaqueText(const QString& name) {
+    const int breakAt = name.size() > 5 ? int(name.indexOf(u'の')) + 1 : 0;
+    return breakAt > 0 ? name.left(breakAt) + u'\n' + name.mid(breakAt) : name;
+}
+
+qsizetype LongestLine(const QString& text) {
+    qsizetype longest = 1;
+    for (const QString& line : text.split(u'\n')) longest = std::max(longest, line.size());
+    return longest;
+}
+
+// A lacquered plaque with its name, as the title's mode buttons: it fills its hit
+// region to the edge.
+void Plaque(QPainter& p, const QRectF& r, const QString& name, double px) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor(150, 36, 36));
     g.setColorAt(1, QColor(96, 18, 20));
@@ -58,13 +71,8 @@ void Plaque(QPainter& p, const QRectF& r, const QString& name) {
     p.setPen(QPen(QColor(240, 214, 130), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 6, 6);
-    // A long name goes on two lines, the particle ending the first.
-    const int breakAt = name.size() > 5 ? int(name.indexOf(u'の')) + 1 : 0;
-    const QString text = breakAt > 0 ? name.left(breakAt) + u'\n' + name.mid(breakAt) : name;
-    const qsizetype longest = breakAt > 0 ? std::max<qsizetype>(breakAt, name.size() - breakAt) : name.size();
-    const double px = std::min(20.0, (r.width() - 14) / std::max<qsizetype>(1, longest));
     p.setFont(Mincho(px, true));
-    ShadowText(p, r, Qt::AlignCenter, text, QColor(255, 248, 230), QColor(40, 8, 8));
+    ShadowText(p, r, Qt::AlignCenter, PlaqueText(name), QColor(255, 248, 230), QColor(40, 8, 8));
 }
 
 void Hills(QPainter& p, double baseY, double amp, double width, QColor colour, int seed) {
@@ -116,12 +124,22 @@ void DrawTitle(Catalog& c) {
     };
     static const Mode modes[] = {{175, 90, u"源平合戦"},   {275, 90, u"ちらし取り"},  {375, 100, u"競技かるた"},
                                  {485, 90, u"坊主めくり"}, {585, 100, u"和歌の暗記"}, {685, 100, u"和歌の詠み上げ"}};
+    // One label size for all six: the largest that the narrowest fit allows.
+    double px = 20;
+    for (const Mode& m : modes) px = std::min(px, std::floor((m.w - 14.0) / LongestLine(PlaqueText(U(m.name)))));
     for (const Mode& m : modes) {
-        Plaque(p, QRectF(m.x, 210, m.w, 66), U(m.name));
+        Plaque(p, QRectF(m.x, 210, m.w, 66), U(m.name), px);
         c.Note("IMG", IDR_IMG_TITLE, 0, 0, "button", U(m.name));
     }
     p.end();
     c.AddImg(IDR_IMG_TITLE, img, 256);
+}
+
+// A colour as a 5-6-5 picture shows it: each channel cut to its bits and widened
+// again by repeating them.
+QRgb As565(QRgb c) {
+    const int r = qRed(c) >> 3, g = qGreen(c) >> 2, b = qBlue(c) >> 3;
+    return qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
 }
 
 QImage TitleTile() {
@@ -145,7 +163,18 @@ void DrawTitleParts(Catalog& c) {
     }
     c.AddBitmap(IDB_CURTAIN_TILE, tile, 8);
 
-    QImage strip = NewCanvas(660, 36, QColor(255, 231, 247));
+    // The flower bar is copied opaque at (170, 520): its ground is the title picture
+    // under it, as stored, so that nothing but the bar shows. The bar itself is
+    // centred on the view (x 490, 320 in the strip) with whole blossoms to both caps.
+    // The game holds IMG pictures in 5-6-5 colour, so the ground takes the colours the
+    // title shows, not the ones it stores.
+    const QRect under(170, 520, 660, 36);
+    const Asset* title = c.Find("IMG", IDR_IMG_TITLE);
+    QImage strip = title ? title->preview.copy(under) : NewCanvas(under.width(), under.height(), QColor(255, 231, 247));
+    for (int y = 0; y < strip.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x) row[x] = As565(row[x]);
+    }
     {
         QPainter p;
         BeginPainter(p, strip);
@@ -155,10 +184,15 @@ void DrawTitleParts(Catalog& c) {
         g.setColorAt(1, QColor(212, 168, 80));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(QRectF(0, 4, 660, 28), 14, 14);
-        for (int i = 0; i < 22; ++i) Blossom(p, QPointF(30 + i * 30, 18), 9, i % 2 ? QColor(220, 90, 120) : QColor(250, 250, 250));
+        const double centre = 490 - under.left(), half = 310;
+        p.drawRoundedRect(QRectF(centre - half, 4, 2 * half, 28), 14, 14);
+        const int blossoms = 20;
+        for (int i = 0; i < blossoms; ++i)
+            Blossom(p, QPointF(centre + (i - (blossoms - 1) / 2.0) * 30, 18), 9,
+                    i % 2 ? QColor(220, 90, 120) : QColor(250, 250, 250));
     }
-    c.AddBitmap(IDB_TITLE_STRIP, strip, 8);
+    // Full colour, so that the ground keeps the title's own colours exactly.
+    c.AddBitmap(IDB_TITLE_STRIP, strip, 24);
 
     QImage greet = NewCanvas(424, 292, QColor(170, 24, 30));
     {

@@ -32,6 +32,19 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: kasumino-pictures [--blob F] [--source F] [--manifest F] [--contact-sheet F.png]\n"
+                 "                         [--previews DIR] [--times]\n"
+                 "  Draws every picture, bitmap, icon and cursor of the game.\n"
+                 "  --blob F            the pictures as one resource blob\n"
+                 "  --source F          the C++ source that embeds the blob\n"
+                 "  --manifest F        what each card cell holds, one line a cell\n"
+                 "  --contact-sheet F   all pictures side by side in one PNG, to look them over\n"
+                 "  --previews DIR      each picture as a PNG of its own\n"
+                 "  --times             how long each kind of picture took\n");
+}
+
 }  // namespace
 
 // Fontconfig keeps its caches to the end of the process.
@@ -55,8 +68,12 @@ int main(int argc, char** argv) {
         else if (a == "--contact-sheet") value(sheet);
         else if (a == "--previews") value(previews);
         else if (a == "--times") times = true;
-        else {
+        else if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        } else {
             std::fprintf(stderr, "kasumino-pictures: unknown argument %s\n", a.c_str());
+            Usage(stderr);
             return 2;
         }
     }
