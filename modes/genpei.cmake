@@ -9,4 +9,9 @@ if(TARGET kasumino_modes)
   # The level choice and the memorisation countdown the field games share.
   kasumino_test(field_setup_tests SOURCES FieldSetup_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
     DEPS kasumino_modes kasumino_game_testing)
+  kasumino_test(genpei_tests SOURCES GenpeiGassenScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  # Whole games, kept out of the ThreadSanitizer run for their time.
+  kasumino_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
 endif()
