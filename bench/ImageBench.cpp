@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/Dib.h"
 #include "image/ImageCache.h"
@@ -109,6 +110,48 @@ void BM_MaskedDraw150x212(benchmark::State& state) {
     for (auto _ : state) dst.DrawFrom(&sprite, 300, 200);
 }
 BENCHMARK(BM_MaskedDraw150x212)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the masked draw: a plain keyed copy of the same 8-bit sprite into the
+// 24-bit view, through its colour table.
+void BM_Anchor_KeyedCopy150x212(benchmark::State& state) {
+    const int w = 150, h = 212, vw = 980, vh = 600;
+    std::vector<BYTE> sprite(size_t(w) * h, 3), view(size_t(vw) * vh * 3, 0);
+    for (int y = 20; y < 80; ++y)
+        for (int x = 20; x < 80; ++x) sprite[size_t(y) * w + x] = 4;
+    uint32_t table[256] = {};
+    table[3] = 0x0000FF;
+    const BYTE key = 4;
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y) {
+            const BYTE* s = &sprite[size_t(y) * w];
+            BYTE* d = &view[(size_t(vh - 1 - (200 + y)) * vw + 300) * 3];
+            for (int x = 0; x < w; ++x, d += 3) {
+                if (s[x] == key) continue;
+                const uint32_t c = table[s[x]];
+                d[0] = BYTE(c);
+                d[1] = BYTE(c >> 8);
+                d[2] = BYTE(c >> 16);
+            }
+        }
+        benchmark::DoNotOptimize(view.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_KeyedCopy150x212)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the 24-bit view copy: memcpy of the rows in memory order.
+void BM_Anchor_MemcpyRows980x600(benchmark::State& state) {
+    CDib src(24, 980, 600, DIB_NO_KEY), dst(24, 980, 600, DIB_NO_KEY);
+    src.FillSolidRect(0, 0, 980, 600, RGB(10, 200, 30));
+    const BYTE* s = static_cast<const BYTE*>(src.GetBits(nullptr));
+    BYTE* d = static_cast<BYTE*>(dst.GetBits(nullptr));
+    for (auto _ : state) {
+        for (int y = 0; y < 600; ++y) std::memcpy(d + size_t(y) * 2940, s + size_t(y) * 2940, 2940);
+        benchmark::DoNotOptimize(d);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_MemcpyRows980x600)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawSmoothText20Kana(benchmark::State& state) {
     CDib dst(24, 980, 600, DIB_NO_KEY);

@@ -604,22 +604,19 @@ void CDib::DrawEx(CDC* dst, int x, int y, int cx, int cy, int xSrc, int ySrc, in
                 StretchBltTiled(dst, x, y, cx, cy, &mem, xSrc, ySrc, cxSrc, cySrc, rop);
             }
         } else if (flags & DIB_DRAW_TILE) {
-            if (!masked) ::SelectObject(mem.m_hDC, m_hObject);
+            ::SelectObject(mem.m_hDC, m_hObject);
             ForEachTile(cx, cy, m_nWidth, m_nHeight, xSrc, ySrc, [&](int xo, int yo, int tw, int th, int sx, int sy) {
                 if (masked) {
-                    ::SelectObject(mem.m_hDC, m_mask.m_hObject);
-                    dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, SRCAND);
-                    ::SelectObject(mem.m_hDC, m_hObject);
-                    dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, SRCPAINT);
+                    gdi::MaskedBlt(dst->m_hDC, x + xo, y + yo, tw, th, mem.m_hDC, static_cast<HBITMAP>(m_mask.m_hObject),
+                                   sx, sy);
                 } else {
                     dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, rop);
                 }
             });
         } else if (masked) {
-            ::SelectObject(mem.m_hDC, m_mask.m_hObject);
-            dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, SRCAND);
+            // The mask with SRCAND, then the image with SRCPAINT, in one pass.
             ::SelectObject(mem.m_hDC, m_hObject);
-            dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, SRCPAINT);
+            gdi::MaskedBlt(dst->m_hDC, x, y, cx, cy, mem.m_hDC, static_cast<HBITMAP>(m_mask.m_hObject), xSrc, ySrc);
         } else {
             ::SelectObject(mem.m_hDC, m_hObject);
             dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, rop);

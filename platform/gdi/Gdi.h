@@ -684,4 +684,12 @@ void SetWindowDCProvider(std::function<HDC(HWND window, BOOL whole)> get, std::f
 // substitution of the standard Japanese faces. FALSE when fontconfig finds nothing.
 BOOL ResolveFace(LPCSTR face, std::string& file, int& index);
 
+// The direct drawing paths (on by default). Off, every blit and glyph takes the
+// general way, the reference the direct ones are checked against.
+void SetDirectPaths(bool on);
+// A masked draw in one pass: what BitBlt of the mask (a 1-bit bitmap the size of
+// the source's) with SRCAND and then of the source with SRCPAINT leave.
+BOOL MaskedBlt(HDC dst, int x, int y, int cx, int cy, HDC src, HBITMAP mask, int xSrc, int ySrc);
+bool DirectPaths();
+
 }  // namespace gdi
