@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,69 @@ void BM_DrawSmoothText20Kana(benchmark::State& state) {
         dst.DrawSmoothText(line, 0, 100, 980, 40, "ＭＳ 明朝", 24, FW_NORMAL, RGB(0, 0, 0), RGB(128, 128, 128));
 }
 BENCHMARK(BM_DrawSmoothText20Kana)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the smooth text: the same 20 glyphs rendered once by FreeType (under
+// GetGlyphOutline), then blended with the same weights and shadow straight into
+// the 24-bit rows.
+void BM_Anchor_BlendGlyphs20Kana(benchmark::State& state) {
+    CDib dst(24, 980, 600, DIB_NO_KEY);
+    dst.FillSolidRect(0, 0, 980, 600, RGB(255, 255, 255));
+    struct G {
+        GLYPHMETRICS gm;
+        std::vector<BYTE> bits;
+    };
+    std::vector<G> glyphs;
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFont(24, 12, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "ＭＳ 明朝");
+        HGDIOBJ old = SelectObject(dc, font);
+        const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        const BYTE* line = reinterpret_cast<const BYTE*>("あきのたのかりほのいほのとまをあらみわか");
+        for (int i = 0; i < 20; ++i) {
+            G g{};
+            UINT code = UINT(line[2 * i]) * 256 + line[2 * i + 1];
+            DWORD size = GetGlyphOutline(dc, code, GGO_GRAY8_BITMAP, &g.gm, 0, nullptr, &identity);
+            g.bits.resize(size);
+            GetGlyphOutline(dc, code, GGO_GRAY8_BITMAP, &g.gm, size, g.bits.data(), &identity);
+            glyphs.push_back(std::move(g));
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
+    BYTE* bits = static_cast<BYTE*>(dst.GetBits(nullptr));
+    const COLORREF colour = RGB(0, 0, 0), shadow = RGB(128, 128, 128);
+    // Heavy levels start from the text colour instead of the pixel.
+    auto blend = [&](BYTE* p, COLORREF fg, int a, int b, bool read) {
+        const int c[3] = {GetBValue(fg), GetGValue(fg), GetRValue(fg)};
+        const int t[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+        for (int k = 0; k < 3; ++k) p[k] = BYTE((read ? p[k] : t[k]) * a / 255 + c[k] * b / 255);
+    };
+    for (auto _ : state) {
+        int pen = 10;
+        for (const G& g : glyphs) {
+            const int pitch = int((g.gm.gmBlackBoxX + 3) & ~3u), rows = int(g.gm.gmBlackBoxY);
+            const int left = pen + g.gm.gmptGlyphOrigin.x, top = 110 - g.gm.gmptGlyphOrigin.y;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < pitch; ++c) {
+                    const size_t i = size_t(r) * pitch + c;
+                    const int v = std::min<int>(g.bits[i], 64);
+                    if (!v) continue;
+                    const int b = 4 * v - 1, a = 255 - b;
+                    BYTE* p = bits + (size_t(599 - (top + r)) * 980 + (left + c)) * 3;
+                    blend(p, colour, a, b, b <= 150);
+                    const bool next = (i + 1 < g.bits.size() && g.bits[i + 1]) ||
+                                      (i + pitch < g.bits.size() && g.bits[i + pitch]);
+                    if (next) blend(p - 980 * 3 + 3, shadow, a, b, b <= 150);
+                }
+            pen += g.gm.gmCellIncX;
+        }
+        benchmark::DoNotOptimize(bits);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_BlendGlyphs20Kana)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

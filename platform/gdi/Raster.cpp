@@ -527,6 +527,26 @@ BOOL gdi::MaskedBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, HBITMAP hmask,
     return TRUE;
 }
 
+gdi::PixelAccess::PixelAccess(HDC h) : m_dc(h) {
+    Dc* dc = GetDc(h);
+    Surface* s = Target(dc);
+    if (!g_direct.load(std::memory_order_relaxed) || !s || s->bpp != 24 || dc->boundsOn) return;
+    if (dc->s.clipped && dc->s.clip.size() != 1) return;
+    RECT r{0, 0, s->width, s->height};
+    if (dc->s.clipped) {
+        const RECT& c = dc->s.clip.front();
+        r = RECT{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
+                 std::min(r.bottom, c.bottom)};
+    }
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    m_left = r.left;
+    m_top = r.top;
+    m_right = r.right;
+    m_bottom = r.bottom;
+    m_first = s->Row(0);
+    m_step = s->topDown ? s->stride : -static_cast<ptrdiff_t>(s->stride);
+}
+
 BOOL PatBlt(HDC h, int x, int y, int cx, int cy, DWORD rop) {
     Dc* dc = GetDc(h);
     if (!dc) return FALSE;
