@@ -15,6 +15,11 @@ struct SoundLoad {
     CSoundBuffer* buffer;
     std::string path;
     enum State { Queued, Running, Done } state = Queued;
+    // A play asked for before the load ended starts when it ends, unless a stop
+    // came after it; taken once the end has looked at it.
+    bool taken = false;
+    bool play = false;
+    BOOL loop = FALSE;
 };
 
 namespace {
@@ -54,6 +59,15 @@ public:
         m_done.wait(hold, [&] { return load.state == SoundLoad::Done; });
     }
 
+    // Sets the play wanted at the end of the load; false once that end has come.
+    bool Request(SoundLoad& load, bool play, BOOL loop) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (load.taken) return false;
+        load.play = play;
+        load.loop = loop;
+        return true;
+    }
+
     // Every load given so far has ended (those still queued are made by the workers).
     void Drain() {
         std::unique_lock<std::mutex> hold(m_lock);
@@ -63,8 +77,15 @@ public:
 private:
     static constexpr int kMaxWorkers = 3;
 
-    static void Run(SoundLoad& load) {
+    void Run(SoundLoad& load) {
         if (!crt::IsStopRequested()) load.buffer->Create(load.path.c_str());
+        bool play;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            load.taken = true;
+            play = load.play;
+        }
+        if (play) load.buffer->Play(load.loop);
     }
 
     void Work() {
@@ -135,14 +156,25 @@ BOOL CSound::LoadInBackground(CWnd*, CString relativeName, int) {
     return TRUE;
 }
 
+bool CSound::Defer(bool play, BOOL loop) {
+    if (m_settled.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> hold(m_settleLock);
+    return m_load && TheLoaders().Request(*m_load, play, loop);
+}
+
+// Before the load has ended, the play is left for its end: the sound plays whole
+// from the start once it is there, and the caller goes on meanwhile.
 BOOL CSound::Play(int mode, int*) {
-    Settle();
     m_nPlayMode = mode;
-    m_buffer.Play(mode != 0 && mode != 1);
+    const BOOL loop = mode != 0 && mode != 1;
+    if (Defer(true, loop)) return TRUE;
+    Settle();
+    m_buffer.Play(loop);
     return TRUE;
 }
 
 BOOL CSound::Stop() {
+    if (Defer(false, FALSE)) return TRUE;  // the new buffer stands at its start
     Settle();
     return m_buffer.StopAndRewind();
 }

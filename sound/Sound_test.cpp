@@ -211,3 +211,19 @@ TEST_F(BackgroundLoadTest, AStopRequestEndsTheLoadsWithSilentOrWholeSounds) {
     }
     crt::ClearStopRequest();
 }
+
+TEST_F(BackgroundLoadTest, AStopAfterAPlayBeforeTheLoadEndsLeavesTheSoundSilentAtItsStart) {
+    CSound sounds[kCount];
+    for (int i = 0; i < kCount; ++i) sounds[i].LoadInBackground(nullptr, Relative(i), 0);
+    for (CSound& s : sounds) {
+        s.Play(2, nullptr);
+        s.Stop();
+    }
+    for (CSound& s : sounds) {
+        EXPECT_FALSE(s.IsPlaying());
+        DWORD at = 0xFFFFFFFF;
+        ASSERT_NE(s.m_buffer.m_pBuffer, nullptr);
+        ASSERT_EQ(s.m_buffer.m_pBuffer->GetCurrentPosition(&at, nullptr), DS_OK);
+        EXPECT_EQ(at, 0u);
+    }
+}
