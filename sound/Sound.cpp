@@ -7,6 +7,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/crt/Crt.h"
 #include "util/FileUtil.h"
 
@@ -76,6 +79,7 @@ public:
 
 private:
     static constexpr int kMaxWorkers = 3;
+    static constexpr int kWorkerNice = 10;
 
     void Run(SoundLoad& load) {
         if (!crt::IsStopRequested()) load.buffer->Create(load.path.c_str());
@@ -89,6 +93,8 @@ private:
     }
 
     void Work() {
+        // Behind the threads that draw: the loads fill the idle time of the start.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
         std::unique_lock<std::mutex> hold(m_lock);
         while (!m_queue.empty()) {
             std::shared_ptr<SoundLoad> load = m_queue.front();

@@ -688,7 +688,9 @@ BOOL ResolveFace(LPCSTR face, std::string& file, int& index);
 // general way, the reference the direct ones are checked against.
 void SetDirectPaths(bool on);
 // A masked draw in one pass: what BitBlt of the mask (a 1-bit bitmap the size of
-// the source's) with SRCAND and then of the source with SRCPAINT leave.
+// the source's) with SRCAND and then of the source with SRCPAINT leave. FALSE,
+// with nothing drawn, where there is no direct pass for the formats: the caller
+// makes the two blits.
 BOOL MaskedBlt(HDC dst, int x, int y, int cx, int cy, HDC src, HBITMAP mask, int xSrc, int ySrc);
 
 // GetPixel and SetPixelV on one context, looked up once, for painters of many

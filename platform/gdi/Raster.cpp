@@ -104,8 +104,13 @@ std::atomic<bool> g_direct{true};
 enum class Op { Copy, And, Or, Xor };
 enum class SrcKind { Idx1, Idx4, Idx8, Wide16, Rgb24, Rgb32, Same };
 
+// Inlined even in unoptimised builds: a call per pixel would make the direct
+// paths the slow ones there (and under the sanitizers).
+#define KASUMINO_PIXEL_INLINE inline __attribute__((always_inline))
+#define KASUMINO_PIXEL_LAMBDA __attribute__((always_inline))
+
 template <SrcKind K>
-inline uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) {
+KASUMINO_PIXEL_INLINE uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) {
     if constexpr (K == SrcKind::Idx1) return t[(row[x >> 3] >> (7 - (x & 7))) & 1];
     if constexpr (K == SrcKind::Idx4) return t[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
     if constexpr (K == SrcKind::Idx8) return t[row[x]];
@@ -123,7 +128,7 @@ inline uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) {
 }
 
 template <int B>
-inline uint32_t Load(const BYTE* row, int x) {
+KASUMINO_PIXEL_INLINE uint32_t Load(const BYTE* row, int x) {
     if constexpr (B == 8) return row[x];
     if constexpr (B == 16) return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
     if constexpr (B == 24) {
@@ -136,7 +141,7 @@ inline uint32_t Load(const BYTE* row, int x) {
 }
 
 template <int B>
-inline void Store(BYTE* row, int x, uint32_t v) {
+KASUMINO_PIXEL_INLINE void Store(BYTE* row, int x, uint32_t v) {
     if constexpr (B == 8) row[x] = static_cast<BYTE>(v);
     if constexpr (B == 16) {
         row[2 * x] = static_cast<BYTE>(v);
@@ -191,6 +196,15 @@ void DirectRow(const uint32_t* t, const BYTE* srow, int sx, BYTE* drow, int dx, 
     }
 }
 
+// A source value in the destination's form; the same layout is read as it stands.
+template <SrcKind K, int B>
+KASUMINO_PIXEL_INLINE uint32_t SourceValue(const uint32_t* t, const BYTE* row, int x) {
+    if constexpr (K == SrcKind::Same)
+        return Load<B>(row, x);
+    else
+        return Fetch<K>(t, row, x);
+}
+
 // A mask's SRCAND and an image's SRCPAINT in one pass: the mask's entry is ANDed
 // in and the image's value ORed on, as the two blits leave them.
 template <SrcKind K, int B>
@@ -198,12 +212,7 @@ void MaskedRow(const uint32_t* keep2, const uint32_t* t, const BYTE* mrow, const
                int n) {
     constexpr uint32_t all = B == 32 ? 0xFFFFFFFFu : (1u << B) - 1;
     const uint32_t keep[2] = {keep2[0] & all, keep2[1] & all};
-    auto value = [&](int x) {
-        if constexpr (K == SrcKind::Same)
-            return Load<B>(srow, x);
-        else
-            return Fetch<K>(t, srow, x);
-    };
+    auto value = [&](int x) KASUMINO_PIXEL_LAMBDA { return SourceValue<K, B>(t, srow, x); };
     const bool opaqueCopies = keep[0] == 0;  // a clear mask bit: the image's value alone
     for (int i = 0; i < n;) {
         const int x = sx + i;
@@ -500,15 +509,7 @@ BOOL gdi::MaskedBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, HBITMAP hmask,
         conv = std::make_unique<Converter>(src, dst);
         rowFn = conv->MaskedRowFor(table);
     }
-    if (!rowFn) {
-        // The two blits themselves.
-        HDC maskDc = CreateCompatibleDC(hd);
-        HGDIOBJ old = SelectObject(maskDc, hmask);
-        BOOL ok = BitBlt(hd, x, y, cx, cy, maskDc, xSrc, ySrc, SRCAND);
-        SelectObject(maskDc, old);
-        DeleteDC(maskDc);
-        return BitBlt(hd, x, y, cx, cy, hs, xSrc, ySrc, SRCPAINT) && ok;
-    }
+    if (!rowFn) return FALSE;
     maskConv = std::make_unique<Converter>(mask, dst);
     x = Tame(x);
     y = Tame(y);
