@@ -81,7 +81,9 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
          [](ReadingScene& s) {
              s.StartReader();
              s.RequestReading(3, 3);
-             s.Wait(20);
+             // Past the reader's next look for requests (300 ms at most), which
+             // may come before or after the request; its card then turns (400 ms).
+             s.Wait(300 + 20);
              s.Pause();
          },
          0, CCardDeck::READING_SILENT, CCardDeck::kReadingWaitCapMs + 50},
