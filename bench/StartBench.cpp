@@ -104,10 +104,11 @@ struct Run {
     double firstFrameMs = -1;
     long peakKb = 0;
     double idleCpu = -1;  // CPU seconds per second
+    double idleBusiest = -1;  // of that, the busiest thread's (the audio mixer's in the game)
 };
 
-double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+double CpuSeconds(const std::string& statPath) {
+    std::ifstream f(statPath);
     std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::istringstream in(s.substr(s.rfind(')') + 2));
     std::string field;
@@ -117,6 +118,16 @@ double ProcessCpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of each thread of the process, by thread id.
+std::vector<std::pair<std::string, double>> ThreadCpuSeconds(pid_t pid) {
+    std::vector<std::pair<std::string, double>> out;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator(tasks, ec))
+        out.emplace_back(t.path().filename().string(), CpuSeconds(t.path().string() + "/stat"));
+    return out;
 }
 
 // expected: the settled colours of the probes (empty: none yet, only the window).
@@ -139,10 +150,21 @@ Run Start(const Program& p, const std::vector<unsigned long>& expected, double i
     std::this_thread::sleep_for(std::chrono::seconds(expected.empty() ? 4 : 1));
     if (settled && window) *settled = ReadProbes(wx, wy, p);
     if (idleSeconds > 0) {
-        const double c0 = ProcessCpuSeconds(pid);
+        const auto before = ThreadCpuSeconds(pid);
         const auto w0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        r.idleCpu = (ProcessCpuSeconds(pid) - c0) / std::chrono::duration<double>(Clock::now() - w0).count();
+        const auto after = ThreadCpuSeconds(pid);
+        const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
+        double total = 0, busiest = 0;
+        for (const auto& [tid, cpu] : after) {
+            double was = 0;
+            for (const auto& b : before)
+                if (b.first == tid) was = b.second;
+            total += cpu - was;
+            busiest = std::max(busiest, cpu - was);
+        }
+        r.idleCpu = total / wall;
+        r.idleBusiest = busiest / wall;
     }
     kill(pid, SIGKILL);
     int status = 0;
@@ -182,9 +204,11 @@ void BM_IdleCpu(benchmark::State& state, const Program* p) {
     }
     const char* env = std::getenv("KASUMINO_IDLE_SECONDS");
     const double seconds = env ? std::atof(env) : 30;
-    double cpu = 0;
-    for (auto _ : state) cpu = Start(*p, {}, seconds).idleCpu;
-    state.counters["cpu_ms_per_s"] = cpu * 1000;
+    Run r;
+    for (auto _ : state) r = Start(*p, {}, seconds);
+    state.counters["cpu_ms_per_s"] = r.idleCpu * 1000;
+    state.counters["busiest_thread_ms_per_s"] = r.idleBusiest * 1000;
+    state.counters["other_threads_ms_per_s"] = (r.idleCpu - r.idleBusiest) * 1000;
 }
 
 }  // namespace
