@@ -114,7 +114,11 @@ KASUMINO_PIXEL_INLINE uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) 
     if constexpr (K == SrcKind::Idx1) return t[(row[x >> 3] >> (7 - (x & 7))) & 1];
     if constexpr (K == SrcKind::Idx4) return t[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
     if constexpr (K == SrcKind::Idx8) return t[row[x]];
-    if constexpr (K == SrcKind::Wide16) return t[static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8))];
+    if constexpr (K == SrcKind::Wide16) {
+        uint16_t v;  // stored little-endian, as the 32-bit values are read
+        std::memcpy(&v, row + 2 * x, 2);
+        return t[v];
+    }
     if constexpr (K == SrcKind::Rgb24) {
         const BYTE* p = row + 3 * x;
         return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
@@ -130,7 +134,11 @@ KASUMINO_PIXEL_INLINE uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) 
 template <int B>
 KASUMINO_PIXEL_INLINE uint32_t Load(const BYTE* row, int x) {
     if constexpr (B == 8) return row[x];
-    if constexpr (B == 16) return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+    if constexpr (B == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        return v;
+    }
     if constexpr (B == 24) {
         const BYTE* p = row + 3 * x;
         return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
@@ -144,8 +152,8 @@ template <int B>
 KASUMINO_PIXEL_INLINE void Store(BYTE* row, int x, uint32_t v) {
     if constexpr (B == 8) row[x] = static_cast<BYTE>(v);
     if constexpr (B == 16) {
-        row[2 * x] = static_cast<BYTE>(v);
-        row[2 * x + 1] = static_cast<BYTE>(v >> 8);
+        const uint16_t w = static_cast<uint16_t>(v);
+        std::memcpy(row + 2 * x, &w, 2);
     }
     if constexpr (B == 24) {
         BYTE* p = row + 3 * x;
@@ -603,9 +611,14 @@ BOOL BitBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc, DW
         return TRUE;
     }
     if (rowFn) {
+        // Two surfaces (a conversion is never within one): the rows in the
+        // destination's memory order, which the prefetcher follows best.
         ForEachClip(d, RECT{x, y, x + cx, y + cy}, [&](const RECT& r) {
-            for (int yy = r.top; yy < r.bottom; ++yy)
+            const int rows = r.bottom - r.top;
+            for (int k = 0; k < rows; ++k) {
+                const int yy = dst->topDown ? r.top + k : r.bottom - 1 - k;
                 rowFn(table, src->Row(yy + dy), r.left + dx, dst->Row(yy), r.left, r.right - r.left);
+            }
         });
         return TRUE;
     }
