@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/GdiTestUtil.h"
@@ -17,10 +19,25 @@ void Picture(TestSurface& s) {
         for (int x = 0; x < kWidth; x += 3) SetPixel(s.dc, x, y, RGB(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
 }
 
+// One pair of surfaces per depth pair, shared by ours and the anchor's loop: the
+// same memory (and the same placement of source against destination) for both.
+struct Pair {
+    TestSurface src, dst;
+    Pair(int srcBpp, int dstBpp)
+        : src(srcBpp, kWidth, kHeight, BasicTable()), dst(dstBpp, kWidth, kHeight, BasicTable()) {
+        Picture(src);
+    }
+};
+Pair& Surfaces(int srcBpp, int dstBpp) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Pair>> pairs;
+    auto& p = pairs[{srcBpp, dstBpp}];
+    if (!p) p = std::make_unique<Pair>(srcBpp, dstBpp);
+    return *p;
+}
+
 void Blit(benchmark::State& state, int srcBpp, int dstBpp) {
-    TestSurface src(srcBpp, kWidth, kHeight, BasicTable());
-    TestSurface dst(dstBpp, kWidth, kHeight, BasicTable());
-    Picture(src);
+    TestSurface& src = Surfaces(srcBpp, dstBpp).src;
+    TestSurface& dst = Surfaces(srcBpp, dstBpp).dst;
     for (auto _ : state) {
         BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
         benchmark::DoNotOptimize(dst.bits[0]);
@@ -36,8 +53,8 @@ void BM_SrcCopy980x600_32to24(benchmark::State& state) { Blit(state, 32, 24); }
 
 // Anchor of the 24-bit copy: memcpy of each row, bottom-up (memory order).
 void BM_Anchor_MemcpyRows24(benchmark::State& state) {
-    TestSurface src(24, kWidth, kHeight), dst(24, kWidth, kHeight);
-    Picture(src);
+    TestSurface& src = Surfaces(24, 24).src;
+    TestSurface& dst = Surfaces(24, 24).dst;
     const size_t stride = static_cast<size_t>(src.Stride());
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) std::memcpy(dst.bits + stride * y, src.bits + stride * y, kWidth * 3);
@@ -48,8 +65,8 @@ void BM_Anchor_MemcpyRows24(benchmark::State& state) {
 
 // Anchor of the 16 → 24 conversion: a 64K table of 24-bit values and word stores.
 void BM_Anchor_Lut16to24(benchmark::State& state) {
-    TestSurface src(16, kWidth, kHeight), dst(24, kWidth, kHeight);
-    Picture(src);
+    TestSurface& src = Surfaces(16, 24).src;
+    TestSurface& dst = Surfaces(16, 24).dst;
     std::vector<uint32_t> lut(65536);
     for (uint32_t v = 0; v < 65536; ++v) {
         uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
