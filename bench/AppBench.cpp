@@ -4,6 +4,8 @@
 // on the offscreen platform.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QWidget>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -78,6 +80,34 @@ void BM_StartToTitleFrame(benchmark::State& state, bool warm) {
 }
 BENCHMARK_CAPTURE(BM_StartToTitleFrame, warm_cache, true)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartToTitleFrame, empty_cache, false)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Anchor of the start: a bare frameless window of the main window's size, from
+// its creation to its first painted frame.
+class BareWindow : public QWidget {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 240, 245));
+        painted = true;
+    }
+};
+
+void BM_Anchor_BareWindowFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        BareWindow w;
+        w.setWindowFlags(Qt::FramelessWindowHint);
+        w.resize(984, 628);
+        w.show();
+        ui::ProcessEventsUntil([&] { return w.painted; }, 30000);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_Anchor_BareWindowFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // CPU seconds per second while the title screen waits with nothing happening.
 void BM_TitleIdleCpu(benchmark::State& state) {

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "image/Dib.h"
 #include "image/ImageCache.h"
@@ -110,6 +112,48 @@ void BM_MaskedDraw150x212(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskedDraw150x212)->Unit(benchmark::kMicrosecond);
 
+// Anchor of the masked draw: a plain keyed copy of the same 8-bit sprite into the
+// 24-bit view, through its colour table.
+void BM_Anchor_KeyedCopy150x212(benchmark::State& state) {
+    const int w = 150, h = 212, vw = 980, vh = 600;
+    std::vector<BYTE> sprite(size_t(w) * h, 3), view(size_t(vw) * vh * 3, 0);
+    for (int y = 20; y < 80; ++y)
+        for (int x = 20; x < 80; ++x) sprite[size_t(y) * w + x] = 4;
+    uint32_t table[256] = {};
+    table[3] = 0x0000FF;
+    const BYTE key = 4;
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y) {
+            const BYTE* s = &sprite[size_t(y) * w];
+            BYTE* d = &view[(size_t(vh - 1 - (200 + y)) * vw + 300) * 3];
+            for (int x = 0; x < w; ++x, d += 3) {
+                if (s[x] == key) continue;
+                const uint32_t c = table[s[x]];
+                d[0] = BYTE(c);
+                d[1] = BYTE(c >> 8);
+                d[2] = BYTE(c >> 16);
+            }
+        }
+        benchmark::DoNotOptimize(view.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_KeyedCopy150x212)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the 24-bit view copy: memcpy of the rows in memory order.
+void BM_Anchor_MemcpyRows980x600(benchmark::State& state) {
+    CDib src(24, 980, 600, DIB_NO_KEY), dst(24, 980, 600, DIB_NO_KEY);
+    src.FillSolidRect(0, 0, 980, 600, RGB(10, 200, 30));
+    const BYTE* s = static_cast<const BYTE*>(src.GetBits(nullptr));
+    BYTE* d = static_cast<BYTE*>(dst.GetBits(nullptr));
+    for (auto _ : state) {
+        for (int y = 0; y < 600; ++y) std::memcpy(d + size_t(y) * 2940, s + size_t(y) * 2940, 2940);
+        benchmark::DoNotOptimize(d);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_MemcpyRows980x600)->Unit(benchmark::kMicrosecond);
+
 void BM_DrawSmoothText20Kana(benchmark::State& state) {
     CDib dst(24, 980, 600, DIB_NO_KEY);
     dst.FillSolidRect(0, 0, 980, 600, RGB(255, 255, 255));
@@ -118,6 +162,69 @@ void BM_DrawSmoothText20Kana(benchmark::State& state) {
         dst.DrawSmoothText(line, 0, 100, 980, 40, "ＭＳ 明朝", 24, FW_NORMAL, RGB(0, 0, 0), RGB(128, 128, 128));
 }
 BENCHMARK(BM_DrawSmoothText20Kana)->Unit(benchmark::kMicrosecond);
+
+// Anchor of the smooth text: the same 20 glyphs rendered once by FreeType (under
+// GetGlyphOutline), then blended with the same weights and shadow straight into
+// the 24-bit rows.
+void BM_Anchor_BlendGlyphs20Kana(benchmark::State& state) {
+    CDib dst(24, 980, 600, DIB_NO_KEY);
+    dst.FillSolidRect(0, 0, 980, 600, RGB(255, 255, 255));
+    struct G {
+        GLYPHMETRICS gm;
+        std::vector<BYTE> bits;
+    };
+    std::vector<G> glyphs;
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFont(24, 12, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "ＭＳ 明朝");
+        HGDIOBJ old = SelectObject(dc, font);
+        const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        const BYTE* line = reinterpret_cast<const BYTE*>("あきのたのかりほのいほのとまをあらみわか");
+        for (int i = 0; i < 20; ++i) {
+            G g{};
+            UINT code = UINT(line[2 * i]) * 256 + line[2 * i + 1];
+            DWORD size = GetGlyphOutline(dc, code, GGO_GRAY8_BITMAP, &g.gm, 0, nullptr, &identity);
+            g.bits.resize(size);
+            GetGlyphOutline(dc, code, GGO_GRAY8_BITMAP, &g.gm, size, g.bits.data(), &identity);
+            glyphs.push_back(std::move(g));
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
+    BYTE* bits = static_cast<BYTE*>(dst.GetBits(nullptr));
+    const COLORREF colour = RGB(0, 0, 0), shadow = RGB(128, 128, 128);
+    // Heavy levels start from the text colour instead of the pixel.
+    auto blend = [&](BYTE* p, COLORREF fg, int a, int b, bool read) {
+        const int c[3] = {GetBValue(fg), GetGValue(fg), GetRValue(fg)};
+        const int t[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+        for (int k = 0; k < 3; ++k) p[k] = BYTE((read ? p[k] : t[k]) * a / 255 + c[k] * b / 255);
+    };
+    for (auto _ : state) {
+        int pen = 10;
+        for (const G& g : glyphs) {
+            const int pitch = int((g.gm.gmBlackBoxX + 3) & ~3u), rows = int(g.gm.gmBlackBoxY);
+            const int left = pen + g.gm.gmptGlyphOrigin.x, top = 110 - g.gm.gmptGlyphOrigin.y;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < pitch; ++c) {
+                    const size_t i = size_t(r) * pitch + c;
+                    const int v = std::min<int>(g.bits[i], 64);
+                    if (!v) continue;
+                    const int b = 4 * v - 1, a = 255 - b;
+                    BYTE* p = bits + (size_t(599 - (top + r)) * 980 + (left + c)) * 3;
+                    blend(p, colour, a, b, b <= 150);
+                    const bool next = (i + 1 < g.bits.size() && g.bits[i + 1]) ||
+                                      (i + pitch < g.bits.size() && g.bits[i + pitch]);
+                    if (next) blend(p - 980 * 3 + 3, shadow, a, b, b <= 150);
+                }
+            pen += g.gm.gmCellIncX;
+        }
+        benchmark::DoNotOptimize(bits);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Anchor_BlendGlyphs20Kana)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

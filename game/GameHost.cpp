@@ -89,7 +89,9 @@ void CGameHost::InitResources(int width, int height) {
     m_hArrowCursor = LoadCursor(nullptr, IDC_ARROW);
 
     ClearHitRegions();
-    for (int i = 0; i < kSoundCount; ++i) m_sound[i].Load(m_pView, CString(kSoundFiles[i]), 0);
+    // Loaded on worker threads while the first frames are drawn; a sound asked for
+    // before its load has ended waits for it.
+    for (int i = 0; i < kSoundCount; ++i) m_sound[i].LoadInBackground(m_pView, CString(kSoundFiles[i]), 0);
 
     HDC screen = ::GetDC(nullptr);
     int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;

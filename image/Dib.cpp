@@ -570,6 +570,17 @@ void ForEachTile(int cx, int cy, int w, int h, int xSrc, int ySrc, Tile tile) {
 
 }  // namespace
 
+// The mask with SRCAND, then the image (selected into mem) with SRCPAINT: in one
+// pass where the formats have one.
+void CDib::MaskedDraw(CDC* dst, CDC* mem, int x, int y, int cx, int cy, int xSrc, int ySrc) {
+    if (gdi::MaskedBlt(dst->m_hDC, x, y, cx, cy, mem->m_hDC, static_cast<HBITMAP>(m_mask.m_hObject), xSrc, ySrc))
+        return;
+    ::SelectObject(mem->m_hDC, m_mask.m_hObject);
+    dst->BitBlt(x, y, cx, cy, mem, xSrc, ySrc, SRCAND);
+    ::SelectObject(mem->m_hDC, m_hObject);
+    dst->BitBlt(x, y, cx, cy, mem, xSrc, ySrc, SRCPAINT);
+}
+
 void CDib::DrawEx(CDC* dst, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop,
                   UINT flags) {
     if (!dst || !m_hObject) return;
@@ -604,22 +615,16 @@ void CDib::DrawEx(CDC* dst, int x, int y, int cx, int cy, int xSrc, int ySrc, in
                 StretchBltTiled(dst, x, y, cx, cy, &mem, xSrc, ySrc, cxSrc, cySrc, rop);
             }
         } else if (flags & DIB_DRAW_TILE) {
-            if (!masked) ::SelectObject(mem.m_hDC, m_hObject);
+            ::SelectObject(mem.m_hDC, m_hObject);
             ForEachTile(cx, cy, m_nWidth, m_nHeight, xSrc, ySrc, [&](int xo, int yo, int tw, int th, int sx, int sy) {
-                if (masked) {
-                    ::SelectObject(mem.m_hDC, m_mask.m_hObject);
-                    dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, SRCAND);
-                    ::SelectObject(mem.m_hDC, m_hObject);
-                    dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, SRCPAINT);
-                } else {
+                if (masked)
+                    MaskedDraw(dst, &mem, x + xo, y + yo, tw, th, sx, sy);
+                else
                     dst->BitBlt(x + xo, y + yo, tw, th, &mem, sx, sy, rop);
-                }
             });
         } else if (masked) {
-            ::SelectObject(mem.m_hDC, m_mask.m_hObject);
-            dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, SRCAND);
             ::SelectObject(mem.m_hDC, m_hObject);
-            dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, SRCPAINT);
+            MaskedDraw(dst, &mem, x, y, cx, cy, xSrc, ySrc);
         } else {
             ::SelectObject(mem.m_hDC, m_hObject);
             dst->BitBlt(x, y, cx, cy, &mem, xSrc, ySrc, rop);

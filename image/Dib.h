@@ -234,6 +234,8 @@ protected:
     // Drawing another image into this one, both locked (LockWith).
     void DrawImage(CDib* src, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop,
                    UINT flags);
+    // The masked draw of DrawEx, the image selected into mem.
+    void MaskedDraw(CDC* dst, CDC* mem, int x, int y, int cx, int cy, int xSrc, int ySrc);
     // Draw, StretchDraw and TileDraw: locked DrawEx with the image taken out of
     // its persistent context.
     void LockedDraw(CDC* dst, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD rop,

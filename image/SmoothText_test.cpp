@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "platform/gdi/GdiTestUtil.h"
 
 namespace {
 
@@ -184,3 +185,69 @@ TEST_F(SmoothTextTest, EmptyTextDrawsNothing) {
     EXPECT_EQ(fake.metricsCalls, 0);
     EXPECT_EQ(dib.GetPixel(1, 1), kWhite);
 }
+
+namespace {
+
+// The font's own glyphs: the cached glyphs and direct pixels against the calls
+// made every time, over depths, clip regions, shadows and boxes that run off the
+// bitmap. Every byte must come out the same.
+TEST(SmoothTextDirect, CachedGlyphsAndDirectPixelsAsTheGeneralPath) {
+    const char* text = "\x82\xa0\x82\xab\x82\xcc Ag";  // あきの Ag
+    struct Case {
+        int bpp;
+        bool topDown;
+        std::vector<RECT> clip;  // none when empty
+        COLORREF shadow;
+        int x, y;
+    } cases[] = {
+        {24, false, {}, RGB(128, 128, 128), 3, 2},
+        {24, true, {}, COLORREF(-1), -7, -5},
+        {24, false, {{5, 3, 40, 20}}, RGB(10, 200, 30), 0, 0},
+        {24, false, {{0, 0, 20, 12}, {25, 12, 70, 30}}, RGB(128, 128, 128), 1, 1},
+        {24, false, {{0, 0, 0, 0}}, RGB(128, 128, 128), 1, 1},
+        {32, false, {}, RGB(128, 128, 128), 2, 3},
+        {16, true, {{2, 2, 50, 25}}, RGB(0, 0, 255), 2, 3},
+        {8, false, {}, RGB(128, 128, 128), 60, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bpp, case " << (&c - cases));
+        TestSurface s(c.bpp, 77, 31, BasicTable(), c.topDown);
+        for (int y = 0; y < 31; ++y)
+            for (int x = 0; x < 77; ++x) SetPixel(s.dc, x, y, RGB(x * 3, y * 8, (x + y) * 2));
+        const size_t size = size_t(s.Stride()) * 31;
+        const std::vector<BYTE> before(s.bits, s.bits + size);
+        std::vector<BYTE> general;
+        // The general path, then twice the direct one: filling the cache, then from it.
+        for (int pass = 0; pass < 3; ++pass) {
+            gdi::SetDirectPaths(pass > 0);
+            std::memcpy(s.bits, before.data(), size);
+            HRGN region = nullptr;
+            if (!c.clip.empty()) {
+                region = CreateRectRgnIndirect(&c.clip[0]);
+                for (size_t i = 1; i < c.clip.size(); ++i) {
+                    HRGN more = CreateRectRgnIndirect(&c.clip[i]);
+                    CombineRgn(region, region, more, RGN_OR);
+                    DeleteObject(more);
+                }
+                SelectClipRgn(s.dc, region);
+            }
+            DrawSmoothText(s.dc, text, c.x, c.y, 60, 24, "IPAGothic", 20, FW_NORMAL, RGB(250, 240, 20), c.shadow);
+            DrawSmoothTextCentered(s.dc, "\x82\xe6", c.x + 30, c.y, 20, 20, "IPAGothic", 16, kBlack, c.shadow);
+            if (region) {
+                SelectClipRgn(s.dc, nullptr);
+                DeleteObject(region);
+            }
+            gdi::SetDirectPaths(true);
+            if (pass == 0) {
+                general.assign(s.bits, s.bits + size);
+                if (c.clip.empty() || c.clip[0].right > 0) {
+                    EXPECT_NE(before, general);  // something was drawn
+                }
+            } else {
+                EXPECT_TRUE(std::equal(general.begin(), general.end(), s.bits)) << "pass " << pass;
+            }
+        }
+    }
+}
+
+}  // namespace

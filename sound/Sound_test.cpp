@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
+#include "platform/crt/Crt.h"
 #include "platform/wave/testing/WaveFixtures.h"
 #include "sound/testing/Mp3Fixtures.h"
 
@@ -135,4 +138,92 @@ TEST_F(SoundTest, ASecondLoadKeepsTheFirstSoundUntilClose) {
     EXPECT_GT(m_sound.m_buffer.m_dwDataBytes, shortBytes * 10);
     EXPECT_TRUE(m_sound.Play(1, nullptr));
     EXPECT_TRUE(m_sound.IsPlaying());
+}
+
+namespace {
+
+// Sounds loaded on the workers, against the same files loaded one after another.
+class BackgroundLoadTest : public SoundTest {
+protected:
+    static const int kCount = 8;
+    void SetUp() override {
+        SoundTest::SetUp();
+        for (int i = 0; i < kCount; ++i) {
+            // Each file its own length and pitch, so that a mix-up shows.
+            auto mp3 = soundtest::EncodeMp3(22050, 1, 64, soundtest::Sine(22050 + 3000 * i, 22050, 200 + 90 * i), {});
+            m_dir.Write(Name(i), mp3);
+        }
+    }
+    static std::string Name(int i) { return "voice" + std::to_string(i) + ".mp3"; }
+    CString Relative(int i) { return CString(m_dir.Relative(Name(i).c_str()).c_str()); }
+    static bool Same(const CSoundBuffer& a, const CSoundBuffer& b) {
+        return a.m_dwDataBytes == b.m_dwDataBytes && a.m_dwDataBytes > 0 &&
+               std::memcmp(a.m_pData, b.m_pData, a.m_dwDataBytes) == 0 &&
+               std::memcmp(a.m_pFormat, b.m_pFormat, sizeof(WAVEFORMATEX)) == 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(BackgroundLoadTest, EverySoundAsALoadOneAfterAnotherGivesIt) {
+    CSound serial[kCount], background[kCount];
+    for (int i = 0; i < kCount; ++i) background[i].LoadInBackground(nullptr, Relative(i), 0);
+    for (int i = 0; i < kCount; ++i) serial[i].Load(nullptr, Relative(i), 0);
+    for (int i = kCount - 1; i >= 0; --i) {
+        background[i].Settle();
+        EXPECT_TRUE(Same(serial[i].m_buffer, background[i].m_buffer)) << i;
+    }
+}
+
+TEST_F(BackgroundLoadTest, APlayBeforeTheLoadEndsWaitsForItAndPlaysTheWholeSound) {
+    CSound reference;
+    reference.Load(nullptr, Relative(kCount - 1), 0);
+    CSound sounds[kCount];
+    for (int i = 0; i < kCount; ++i) sounds[i].LoadInBackground(nullptr, Relative(i), 0);
+    // The last one queued: most likely not begun, else under way.
+    EXPECT_TRUE(sounds[kCount - 1].Play(1, nullptr));
+    EXPECT_TRUE(sounds[kCount - 1].IsPlaying());
+    EXPECT_TRUE(Same(reference.m_buffer, sounds[kCount - 1].m_buffer));
+    DWORD at = 0xFFFFFFFF;
+    ASSERT_EQ(sounds[kCount - 1].m_buffer.m_pBuffer->GetCurrentPosition(&at, nullptr), DS_OK);
+    EXPECT_LT(at, reference.m_buffer.m_dwDataBytes / 2) << "from the start";
+}
+
+TEST_F(BackgroundLoadTest, AStopRequestEndsTheLoadsWithSilentOrWholeSounds) {
+    CSound serial[kCount];
+    for (int i = 0; i < kCount; ++i) serial[i].Load(nullptr, Relative(i), 0);
+    {
+        CSound sounds[kCount];
+        for (int i = 0; i < kCount; ++i) sounds[i].LoadInBackground(nullptr, Relative(i), 0);
+        crt::RequestStop();
+        for (int i = 0; i < kCount; ++i) {
+            sounds[i].Settle();
+            const CSoundBuffer& b = sounds[i].m_buffer;
+            EXPECT_TRUE(b.m_pBuffer == nullptr || Same(serial[i].m_buffer, b)) << i << ": never a part";
+        }
+        // Loads asked for after the stop are not made at all.
+        CSound late;
+        late.LoadInBackground(nullptr, Relative(0), 0);
+        late.Settle();
+        EXPECT_EQ(late.m_buffer.m_pBuffer, nullptr);
+        late.Play(1, nullptr);
+        EXPECT_FALSE(late.IsPlaying());
+    }
+    crt::ClearStopRequest();
+}
+
+TEST_F(BackgroundLoadTest, AStopAfterAPlayBeforeTheLoadEndsLeavesTheSoundSilentAtItsStart) {
+    CSound sounds[kCount];
+    for (int i = 0; i < kCount; ++i) sounds[i].LoadInBackground(nullptr, Relative(i), 0);
+    for (CSound& s : sounds) {
+        s.Play(2, nullptr);
+        s.Stop();
+    }
+    for (CSound& s : sounds) {
+        EXPECT_FALSE(s.IsPlaying());
+        DWORD at = 0xFFFFFFFF;
+        ASSERT_NE(s.m_buffer.m_pBuffer, nullptr);
+        ASSERT_EQ(s.m_buffer.m_pBuffer->GetCurrentPosition(&at, nullptr), DS_OK);
+        EXPECT_EQ(at, 0u);
+    }
 }

@@ -689,4 +689,54 @@ void SetWindowDCProvider(std::function<HDC(HWND window, BOOL whole)> get, std::f
 // substitution of the standard Japanese faces. FALSE when fontconfig finds nothing.
 BOOL ResolveFace(LPCSTR face, std::string& file, int& index);
 
+// The direct drawing paths (on by default). Off, every blit and glyph takes the
+// general way, the reference the direct ones are checked against.
+void SetDirectPaths(bool on);
+// A masked draw in one pass: what BitBlt of the mask (a 1-bit bitmap the size of
+// the source's) with SRCAND and then of the source with SRCPAINT leave. FALSE,
+// with nothing drawn, where there is no direct pass for the formats: the caller
+// makes the two blits.
+BOOL MaskedBlt(HDC dst, int x, int y, int cx, int cy, HDC src, HBITMAP mask, int xSrc, int ySrc);
+
+// GetPixel and SetPixelV on one context, looked up once, for painters of many
+// single pixels. Pixels of a 24-bit bitmap inside one clip rectangle are reached
+// directly; the rest (and everything with the direct paths off) through the calls.
+// The context's bitmap and clip region must stay as they are while it is in use.
+class PixelAccess {
+public:
+    explicit PixelAccess(HDC dc);
+    COLORREF Get(int x, int y) const {
+        if (Inside(x, y)) {
+            const BYTE* p = Row(y) + 3 * x;
+            return RGB(p[2], p[1], p[0]);
+        }
+        return ::GetPixel(m_dc, x, y);
+    }
+    void Set(int x, int y, COLORREF c) {
+        if (Inside(x, y)) {
+            BYTE* p = Row(y) + 3 * x;
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+            return;
+        }
+        ::SetPixelV(m_dc, x, y, c);
+    }
+
+    // Whether the rectangle's pixels are all reached directly, as blue, green and
+    // red bytes from Row(y) + 3 * x.
+    bool Covers(int left, int top, int right, int bottom) const {
+        return left >= m_left && right <= m_right && top >= m_top && bottom <= m_bottom && left < right && top < bottom;
+    }
+    BYTE* Row(int y) const { return m_first + m_step * y; }
+
+private:
+    bool Inside(int x, int y) const { return x >= m_left && x < m_right && y >= m_top && y < m_bottom; }
+    HDC m_dc;
+    BYTE* m_first = nullptr;  // row 0
+    ptrdiff_t m_step = 0;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;  // empty: no direct pixels
+};
+bool DirectPaths();
+
 }  // namespace gdi

@@ -1,5 +1,6 @@
 // Blits, fills and pixels.
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -93,6 +94,209 @@ const uint32_t* WideTable(const Surface& src) {
     return nullptr;
 }
 
+// --- direct rows -------------------------------------------------------------
+// Source rows converted and combined straight into the destination's bytes, for
+// the conversions the game draws with; each gives the pixels of the general path
+// (read row, Converter::Row, Rop3, write row).
+
+std::atomic<bool> g_direct{true};
+
+enum class Op { Copy, And, Or, Xor };
+enum class SrcKind { Idx1, Idx4, Idx8, Wide16, Rgb24, Rgb32, Same };
+
+// Inlined even in unoptimised builds: a call per pixel would make the direct
+// paths the slow ones there (and under the sanitizers).
+#define KASUMINO_PIXEL_INLINE inline __attribute__((always_inline))
+#define KASUMINO_PIXEL_LAMBDA __attribute__((always_inline))
+
+template <SrcKind K>
+KASUMINO_PIXEL_INLINE uint32_t Fetch(const uint32_t* t, const BYTE* row, int x) {
+    if constexpr (K == SrcKind::Idx1) return t[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    if constexpr (K == SrcKind::Idx4) return t[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+    if constexpr (K == SrcKind::Idx8) return t[row[x]];
+    if constexpr (K == SrcKind::Wide16) {
+        uint16_t v;  // stored little-endian, as the 32-bit values are read
+        std::memcpy(&v, row + 2 * x, 2);
+        return t[v];
+    }
+    if constexpr (K == SrcKind::Rgb24) {
+        const BYTE* p = row + 3 * x;
+        return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    }
+    if constexpr (K == SrcKind::Rgb32) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v & 0xFFFFFF;
+    }
+    return 0;
+}
+
+template <int B>
+KASUMINO_PIXEL_INLINE uint32_t Load(const BYTE* row, int x) {
+    if constexpr (B == 8) return row[x];
+    if constexpr (B == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        return v;
+    }
+    if constexpr (B == 24) {
+        const BYTE* p = row + 3 * x;
+        return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    }
+    uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return v;
+}
+
+template <int B>
+KASUMINO_PIXEL_INLINE void Store(BYTE* row, int x, uint32_t v) {
+    if constexpr (B == 8) row[x] = static_cast<BYTE>(v);
+    if constexpr (B == 16) {
+        const uint16_t w = static_cast<uint16_t>(v);
+        std::memcpy(row + 2 * x, &w, 2);
+    }
+    if constexpr (B == 24) {
+        BYTE* p = row + 3 * x;
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+        p[2] = static_cast<BYTE>(v >> 16);
+    }
+    if constexpr (B == 32) std::memcpy(row + 4 * x, &v, 4);
+}
+
+template <SrcKind K, int B, Op O>
+void DirectRow(const uint32_t* t, const BYTE* srow, int sx, BYTE* drow, int dx, int n) {
+    if constexpr (O == Op::Copy && B == 24) {
+        // Word stores: the fourth byte lands on the next pixel, which is written
+        // after it; the last pixel is stored byte by byte.
+        BYTE* p = drow + 3 * dx;
+        int i = 0;
+        for (; i + 1 < n; ++i, p += 3) {
+            uint32_t v = Fetch<K>(t, srow, sx + i);
+            std::memcpy(p, &v, 4);
+        }
+        if (i < n) Store<24>(drow, dx + i, Fetch<K>(t, srow, sx + i));
+    } else if constexpr (O == Op::And && K == SrcKind::Idx1) {
+        // The mask of a masked draw: where the entry leaves every stored bit, the
+        // pixel stays; where it clears every bit, the pixel is cleared.
+        constexpr uint32_t all = B == 32 ? 0xFFFFFFFFu : (1u << B) - 1;
+        const uint32_t keep[2] = {t[0] & all, t[1] & all};
+        const BYTE* m = srow;
+        for (int i = 0; i < n;) {
+            const int x = sx + i;
+            if ((x & 7) == 0 && i + 8 <= n && (m[x >> 3] == 0xFF ? keep[1] == all : m[x >> 3] == 0 && keep[0] == all)) {
+                i += 8;
+                continue;
+            }
+            const uint32_t k = keep[(m[x >> 3] >> (7 - (x & 7))) & 1];
+            if (k != all) Store<B>(drow, dx + i, k == 0 ? 0 : Load<B>(drow, dx + i) & k);
+            ++i;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            uint32_t v = Fetch<K>(t, srow, sx + i);
+            if constexpr (O != Op::Copy) {
+                const uint32_t d = Load<B>(drow, dx + i);
+                v = O == Op::And ? (v & d) : O == Op::Or ? (v | d) : (v ^ d);
+            }
+            Store<B>(drow, dx + i, v);
+        }
+    }
+}
+
+// A source value in the destination's form; the same layout is read as it stands.
+template <SrcKind K, int B>
+KASUMINO_PIXEL_INLINE uint32_t SourceValue(const uint32_t* t, const BYTE* row, int x) {
+    if constexpr (K == SrcKind::Same)
+        return Load<B>(row, x);
+    else
+        return Fetch<K>(t, row, x);
+}
+
+// A mask's SRCAND and an image's SRCPAINT in one pass: the mask's entry is ANDed
+// in and the image's value ORed on, as the two blits leave them.
+template <SrcKind K, int B>
+void MaskedRow(const uint32_t* keep2, const uint32_t* t, const BYTE* mrow, const BYTE* srow, int sx, BYTE* drow, int dx,
+               int n) {
+    constexpr uint32_t all = B == 32 ? 0xFFFFFFFFu : (1u << B) - 1;
+    const uint32_t keep[2] = {keep2[0] & all, keep2[1] & all};
+    auto value = [&](int x) KASUMINO_PIXEL_LAMBDA { return SourceValue<K, B>(t, srow, x); };
+    const bool opaqueCopies = keep[0] == 0;  // a clear mask bit: the image's value alone
+    for (int i = 0; i < n;) {
+        const int x = sx + i;
+        // Eight opaque pixels at once where the mask byte is clear.
+        if (opaqueCopies && (x & 7) == 0 && i + 8 <= n && mrow[x >> 3] == 0) {
+            if constexpr (B == 24) {
+                BYTE* p = drow + 3 * (dx + i);
+                for (int j = 0; j < 7; ++j, p += 3) {
+                    const uint32_t v = value(x + j);
+                    std::memcpy(p, &v, 4);  // the fourth byte is the next pixel's, stored next
+                }
+                Store<24>(drow, dx + i + 7, value(x + 7));
+            } else {
+                for (int j = 0; j < 8; ++j) Store<B>(drow, dx + i + j, value(x + j));
+            }
+            i += 8;
+            continue;
+        }
+        const uint32_t k = keep[(mrow[x >> 3] >> (7 - (x & 7))) & 1];
+        const uint32_t v = value(x);
+        if (k == all) {
+            if ((v & all) != 0) Store<B>(drow, dx + i, Load<B>(drow, dx + i) | v);
+        } else {
+            Store<B>(drow, dx + i, (k == 0 ? 0 : Load<B>(drow, dx + i) & k) | v);
+        }
+        ++i;
+    }
+}
+
+using MaskedFn = void (*)(const uint32_t*, const uint32_t*, const BYTE*, const BYTE*, int, BYTE*, int, int);
+
+template <SrcKind K>
+MaskedFn PickMasked(int bpp) {
+    switch (bpp) {
+        case 8: return MaskedRow<K, 8>;
+        case 16: return MaskedRow<K, 16>;
+        case 24: return MaskedRow<K, 24>;
+        case 32: return MaskedRow<K, 32>;
+        default: return nullptr;
+    }
+}
+
+using RowFn = void (*)(const uint32_t*, const BYTE*, int, BYTE*, int, int);
+
+template <SrcKind K, int B>
+RowFn PickOp(Op o) {
+    switch (o) {
+        case Op::Copy: return DirectRow<K, B, Op::Copy>;
+        case Op::And: return DirectRow<K, B, Op::And>;
+        case Op::Or: return DirectRow<K, B, Op::Or>;
+        case Op::Xor: return DirectRow<K, B, Op::Xor>;
+    }
+    return nullptr;
+}
+
+template <SrcKind K>
+RowFn PickDst(int bpp, Op o) {
+    switch (bpp) {
+        case 8: return PickOp<K, 8>(o);
+        case 16: return PickOp<K, 16>(o);
+        case 24: return PickOp<K, 24>(o);
+        case 32: return PickOp<K, 32>(o);
+        default: return nullptr;
+    }
+}
+
+bool OpOf(BYTE code, Op& o) {
+    switch (code) {
+        case 0xCC: o = Op::Copy; return true;
+        case 0x88: o = Op::And; return true;
+        case 0xEE: o = Op::Or; return true;
+        case 0x66: o = Op::Xor; return true;
+        default: return false;
+    }
+}
+
 // Stored value of one surface to the stored value of another, through the colour.
 class Converter {
 public:
@@ -127,6 +331,47 @@ public:
         }
     }
     bool Identity() const { return m_mode == Same; }
+    // The direct masked row for this conversion, or NULL.
+    MaskedFn MaskedRowFor(const uint32_t*& table) const {
+        table = m_lut;
+        switch (m_mode) {
+            case Table:
+                if (m_src->bpp == 1) return PickMasked<SrcKind::Idx1>(m_dst->bpp);
+                if (m_src->bpp == 4) return PickMasked<SrcKind::Idx4>(m_dst->bpp);
+                if (m_src->bpp == 8) return PickMasked<SrcKind::Idx8>(m_dst->bpp);
+                return nullptr;
+            case Fields:
+                table = m_wide;
+                return m_wide ? PickMasked<SrcKind::Wide16>(m_dst->bpp) : nullptr;
+            case Rgb:
+                return m_src->bpp == 24 ? PickMasked<SrcKind::Rgb24>(m_dst->bpp) : PickMasked<SrcKind::Rgb32>(m_dst->bpp);
+            case Same:
+                return PickMasked<SrcKind::Same>(m_dst->bpp);
+            default:
+                return nullptr;
+        }
+    }
+    const uint32_t* Lut() const { return m_lut; }
+    // The direct row for this conversion and rop, or NULL for the general path.
+    RowFn DirectRowFor(BYTE code, const uint32_t*& table) const {
+        Op o;
+        if (!OpOf(code, o)) return nullptr;
+        table = m_lut;
+        switch (m_mode) {
+            case Table:
+                if (m_src->bpp == 1) return PickDst<SrcKind::Idx1>(m_dst->bpp, o);
+                if (m_src->bpp == 4) return PickDst<SrcKind::Idx4>(m_dst->bpp, o);
+                if (m_src->bpp == 8) return PickDst<SrcKind::Idx8>(m_dst->bpp, o);
+                return nullptr;
+            case Fields:
+                table = m_wide;
+                return m_wide ? PickDst<SrcKind::Wide16>(m_dst->bpp, o) : nullptr;
+            case Rgb:
+                return m_src->bpp == 24 ? PickDst<SrcKind::Rgb24>(m_dst->bpp, o) : PickDst<SrcKind::Rgb32>(m_dst->bpp, o);
+            default:
+                return nullptr;
+        }
+    }
     void Row(uint32_t* v, int n) {
         switch (m_mode) {
             case Same:
@@ -234,7 +479,82 @@ RECT Normal(int x, int y, int cx, int cy) {
     return RECT{x, y, x + cx, y + cy};
 }
 
+// Only what lies inside the source is copied; FALSE when nothing is left.
+bool CutToSource(const Surface& src, int& x, int& y, int& cx, int& cy, int& xSrc, int& ySrc) {
+    if (xSrc < 0) {
+        x -= xSrc;
+        cx += xSrc;
+        xSrc = 0;
+    }
+    if (ySrc < 0) {
+        y -= ySrc;
+        cy += ySrc;
+        ySrc = 0;
+    }
+    cx = std::min(cx, src.width - xSrc);
+    cy = std::min(cy, src.height - ySrc);
+    return cx > 0 && cy > 0;
+}
+
 }  // namespace
+
+namespace gdi {
+void SetDirectPaths(bool on) { g_direct = on; }
+bool DirectPaths() { return g_direct.load(std::memory_order_relaxed); }
+}  // namespace gdi
+
+BOOL gdi::MaskedBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, HBITMAP hmask, int xSrc, int ySrc) {
+    Dc* d = GetDc(hd);
+    Dc* sd = GetDc(hs);
+    Surface* dst = Target(d);
+    Surface* src = Target(sd);
+    auto* mask = Get<Surface>(hmask, Kind::Bitmap);
+    const uint32_t* table = nullptr;
+    MaskedFn rowFn = nullptr;
+    std::unique_ptr<Converter> conv, maskConv;
+    if (g_direct.load(std::memory_order_relaxed) && dst && src && mask && mask->bpp == 1 && src != dst &&
+        mask != dst && mask->width == src->width && mask->height == src->height && cx > 0 && cy > 0) {
+        conv = std::make_unique<Converter>(src, dst);
+        rowFn = conv->MaskedRowFor(table);
+    }
+    if (!rowFn) return FALSE;
+    maskConv = std::make_unique<Converter>(mask, dst);
+    x = Tame(x);
+    y = Tame(y);
+    cx = Tame(cx);
+    cy = Tame(cy);
+    xSrc = Tame(xSrc);
+    ySrc = Tame(ySrc);
+    if (!CutToSource(*src, x, y, cx, cy, xSrc, ySrc)) return TRUE;
+    const int dx = xSrc - x, dy = ySrc - y;
+    const uint32_t* keep = maskConv->Lut();
+    ForEachClip(d, RECT{x, y, x + cx, y + cy}, [&](const RECT& r) {
+        for (int yy = r.top; yy < r.bottom; ++yy)
+            rowFn(keep, table, mask->Row(yy + dy), src->Row(yy + dy), r.left + dx, dst->Row(yy), r.left,
+                  r.right - r.left);
+    });
+    return TRUE;
+}
+
+gdi::PixelAccess::PixelAccess(HDC h) : m_dc(h) {
+    Dc* dc = GetDc(h);
+    Surface* s = Target(dc);
+    if (!g_direct.load(std::memory_order_relaxed) || !s || s->bpp != 24 || dc->boundsOn) return;
+    if (dc->s.clipped && dc->s.clip.size() != 1) return;
+    RECT r{0, 0, s->width, s->height};
+    if (dc->s.clipped) {
+        const RECT& c = dc->s.clip.front();
+        r = RECT{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
+                 std::min(r.bottom, c.bottom)};
+    }
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    m_left = r.left;
+    m_top = r.top;
+    m_right = r.right;
+    m_bottom = r.bottom;
+    m_first = s->Row(0);
+    m_step = s->topDown ? s->stride : -static_cast<ptrdiff_t>(s->stride);
+}
 
 BOOL PatBlt(HDC h, int x, int y, int cx, int cy, DWORD rop) {
     Dc* dc = GetDc(h);
@@ -261,27 +581,47 @@ BOOL BitBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc, DW
     xSrc = Tame(xSrc);
     ySrc = Tame(ySrc);
     Surface* src = Target(sd);
-    // Only what lies inside the source is copied.
-    if (src) {
-        if (xSrc < 0) {
-            x -= xSrc;
-            cx += xSrc;
-            xSrc = 0;
-        }
-        if (ySrc < 0) {
-            y -= ySrc;
-            cy += ySrc;
-            ySrc = 0;
-        }
-        cx = std::min(cx, src->width - xSrc);
-        cy = std::min(cy, src->height - ySrc);
-        if (cx <= 0 || cy <= 0) return TRUE;
-    }
+    if (src && !CutToSource(*src, x, y, cx, cy, xSrc, ySrc)) return TRUE;
     uint32_t p = 0;
     if (NeedsPattern(code) && !PatternValue(d, dst, p)) return TRUE;
     auto conv = std::make_unique<Converter>(src, dst);
     int dx = xSrc - x, dy = ySrc - y;
+    const bool direct = g_direct.load(std::memory_order_relaxed);
     bool fastBytes = src && conv->Identity() && dst->bpp >= 8 && (code == 0xCC || code == 0x88 || code == 0xEE || code == 0x66);
+    const uint32_t* table = nullptr;
+    RowFn rowFn = direct && src && !fastBytes ? conv->DirectRowFor(code, table) : nullptr;
+    if (direct && fastBytes && code == 0xCC && src != dst) {
+        // Whole rows in memory order; one copy where the rows lie back to back.
+        ForEachClip(d, RECT{x, y, x + cx, y + cy}, [&](const RECT& r) {
+            const int bpp = dst->bpp / 8;
+            const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp;
+            const int rows = r.bottom - r.top;
+            const int first = dst->topDown ? r.top : r.bottom - 1;  // lowest in memory
+            const BYTE* sp = src->Row(first + dy) + static_cast<size_t>(r.left + dx) * bpp;
+            BYTE* dp = dst->Row(first) + static_cast<size_t>(r.left) * bpp;
+            if (src->topDown == dst->topDown && static_cast<size_t>(src->stride) == bytes &&
+                static_cast<size_t>(dst->stride) == bytes) {
+                std::memcpy(dp, sp, bytes * static_cast<size_t>(rows));
+                return;
+            }
+            const ptrdiff_t dStep = dst->stride;
+            const ptrdiff_t sStep = src->topDown == dst->topDown ? src->stride : -static_cast<ptrdiff_t>(src->stride);
+            for (int k = 0; k < rows; ++k, sp += sStep, dp += dStep) std::memcpy(dp, sp, bytes);
+        });
+        return TRUE;
+    }
+    if (rowFn) {
+        // Two surfaces (a conversion is never within one): the rows in the
+        // destination's memory order, which the prefetcher follows best.
+        ForEachClip(d, RECT{x, y, x + cx, y + cy}, [&](const RECT& r) {
+            const int rows = r.bottom - r.top;
+            for (int k = 0; k < rows; ++k) {
+                const int yy = dst->topDown ? r.top + k : r.bottom - 1 - k;
+                rowFn(table, src->Row(yy + dy), r.left + dx, dst->Row(yy), r.left, r.right - r.left);
+            }
+        });
+        return TRUE;
+    }
     ForEachClip(d, RECT{x, y, x + cx, y + cy}, [&](const RECT& r) {
         int n = r.right - r.left;
         std::vector<uint32_t> sv(static_cast<size_t>(n)), dv(static_cast<size_t>(n));
