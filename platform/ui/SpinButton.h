@@ -13,7 +13,6 @@ class QWidget;
 #ifndef WM_NOTIFY
 #define WM_NOTIFY 0x004E
 #endif
-#define UDS_AUTOBUDDY 0x0010u
 #define UDN_DELTAPOS (-722)
 
 struct NMHDR {
