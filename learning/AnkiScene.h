@@ -108,6 +108,11 @@ public:
         m_nTestFrom = from;
         m_nTestTo = to;
     }
+    // The option and path as a start dialog hands them back.
+    void SetScoreFile(int use, const CString& path) {
+        m_bUseScoreFile = use;
+        m_strScoreFilePath = path;
+    }
 
 protected:
     // What the tests add. Each is called where the command loop reaches it; the
