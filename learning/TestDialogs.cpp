@@ -1,6 +1,7 @@
 #include "learning/TestDialogs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/GameIds.h"
 #include "image/Dib.h"
@@ -75,6 +76,21 @@ void PaintKeyed(CWnd* wnd, UINT bitmap, int x, int y) {
 
 CRegistry GameKey() { return CRegistry(kOptionsKey); }
 
+// A stored integer only when it is one: a value of another type reads as missing.
+bool ReadStoredInt(const char* name, int* value) {
+    HKEY key = nullptr;
+    static const char kRoot[] = "HKEY_CURRENT_USER\\";
+    const char* subKey = kOptionsKey + sizeof kRoot - 1;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, size = sizeof(DWORD);
+    DWORD v = 0;
+    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(DWORD)) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
 // Runs on the UI thread; the game thread waits for it.
 int OnUiThread(const std::function<int()>& run) {
     if (ui::IsUiThread()) return run();
@@ -126,10 +142,9 @@ void CTestRangeDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CTestRangeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    CRegistry key = GameKey();
     int from = 0, to = 0;
-    const bool hasFrom = key.ReadInt("", kTestFromValue, &from);
-    const bool hasTo = hasFrom && key.ReadInt("", kTestToValue, &to);
+    const bool hasFrom = ReadStoredInt(kTestFromValue, &from);
+    const bool hasTo = hasFrom && ReadStoredInt(kTestToValue, &to);
     RangeFromStored(hasFrom ? &from : nullptr, hasTo ? &to : nullptr, m_nFrom, m_nTo);
     UpdateData(FALSE);
     m_spinFirst.SetRange32(kFirstPoem, kLastPoem);
