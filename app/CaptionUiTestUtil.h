@@ -12,6 +12,7 @@
 
 #include "platform/crt/Crt.h"
 #include "platform/ui/WinApp.h"
+#include "res/Assets.h"
 #include "res/Dialogs.h"
 
 // fontconfig keeps its configuration in global caches that are never freed.
@@ -81,6 +82,15 @@ protected:
     }
     CWinApp app;
     RecordingMain main;
+};
+
+// The same with the generated pictures registered.
+class AssetUiTest : public CaptionUiTest {
+protected:
+    static void SetUpTestSuite() {
+        CaptionUiTest::SetUpTestSuite();
+        RegisterAssetResources();
+    }
 };
 
 }  // namespace captiontest

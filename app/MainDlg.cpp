@@ -1,7 +1,10 @@
 #include "app/MainDlg.h"
 
+#include "app/AboutDlg.h"
 #include "app/Caption.h"
 #include "app/MessageBoxDlg.h"
+#include "app/SplashDlg.h"
+#include "app/WelcomeDlg.h"
 #include "game/PoemReader.h"
 #include "game/TitleScene.h"
 #include "platform/crt/Crt.h"
@@ -11,9 +14,10 @@
 #include "res/Dialogs.h"
 #include "sound/Sound.h"
 #include "util/FileUtil.h"
-#include "util/VersionInfo.h"
 
-CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr) { m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_PROGRAM)); }
+CMainDlg::CMainDlg() : CDialog(IDD_MAIN, nullptr), m_dlgGuideBook(this) {
+    m_hIcon = LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_PROGRAM));
+}
 
 CMainDlg::~CMainDlg() {
     // A window destroyed without the close paths still stops the threads first.
@@ -23,6 +27,8 @@ CMainDlg::~CMainDlg() {
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     InitDirectSound(m_hWnd);
+    // Shown from now until the host is ready; gone on every way out of here.
+    CSplashHolder splash;
     if (CMenu* menu = GetSystemMenu(FALSE)) {
         CString about;
         about.LoadString(IDS_ABOUTBOX);
@@ -35,10 +41,17 @@ BOOL CMainDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     // Without a readable version the caption says 1.0.
-    int v[4] = {1, 0, 0, 0};
-    if (!GetFileVersionNumbers(GetModuleFilePathString(""), &v[0], &v[1], &v[2], &v[3])) v[0] = 1, v[1] = 0;
+    int v[4];
+    ReadProgramVersion(v);
     m_strTitle.Format("霞野（彩遊シリーズ）version %d.%d", v[0], v[1]);
     PlaceWindow();
+    m_dlgGuideBook.Create(this);
+    // The navigator stays hidden at its own place on the screen; it tells this
+    // window when it shows or hides.
+    if (m_dlgNavi.Create(IDD_NAVIGATOR, this)) {
+        m_dlgNavi.m_pOwner = this;
+        m_dlgNavi.SetWindowPos(nullptr, 760, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
     int w = m_rcClient.right - m_rcClient.left, h = m_rcClient.bottom - m_rcClient.top;
     m_wndClient.Create(IDD_CLIENT, this);
     m_wndClient.SetWindowPos(nullptr, 2, 26, w - 4, h - 28, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -53,6 +66,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_dlgView.m_pHost = &m_host;
     // The host's answer operations reach the box over the view from now on.
     m_host.SetAnswerBox(&m_dlgAnswer);
+    splash.Close();
     SetWindowText(m_strTitle);
     m_host.StartGameThread();
     SetTimer(IDT_STARTUP, 1000);
@@ -92,7 +106,8 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 DrawFrame();
                 return 1;
             case ROUTE_TO_NAVIGATOR:
-                // The navigator window comes with its own issue; until then nothing receives these.
+                // Unchanged: the navigator itself ignores what is not a poem.
+                if (m_dlgNavi.m_hWnd) m_dlgNavi.PostMessage(WM_COMMAND, wParam, lParam);
                 return 1;
             case ROUTE_OTHER: break;
         }
@@ -122,9 +137,17 @@ BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
 
 void CMainDlg::OnSysCommand(UINT id, LPARAM lParam) {
     switch (id & 0xFFF0) {
-        // The version and welcome windows come with the periphery issue.
-        case IDM_ABOUTBOX:
-        case IDM_WELCOME: (void)lParam; return;
+        case IDM_ABOUTBOX: {
+            CAboutDlg about;
+            about.DoModal();
+            return;
+        }
+        case IDM_WELCOME: {
+            CWelcomeDlg welcome(this);
+            welcome.m_bFromMenu = lParam != WELCOME_AT_STARTUP;
+            welcome.DoModal();
+            return;
+        }
         default: Default(); return;
     }
 }
@@ -189,13 +212,18 @@ void CMainDlg::Shutdown() {
     crt::RequestStop();
     m_host.EndGameThread();
     if (HANDLE reader = g_hReaderThread.load()) static_cast<CPoemReader*>(reader)->StopReader();
+    m_dlgGuideBook.ShowWindow(SW_HIDE);
     m_host.m_bActive = 0;
     m_host.Shutdown();
     ReleaseDirectSound();
+    m_dlgNavi.ShowWindow(SW_HIDE);
+    m_dlgNavi.m_pOwner = nullptr;
+    m_dlgNavi.DestroyWindow();
     m_dlgTip.DestroyWindow();
     m_dlgAnswer.ShowWindow(SW_HIDE);
     m_dlgView.ShowWindow(SW_HIDE);
     m_wndClient.ShowWindow(SW_HIDE);
+    m_dlgGuideBook.DestroyWindow();
     m_dlgView.m_pHost = nullptr;
     m_wndClient.m_pHost = nullptr;
     m_host.SetAnswerBox(nullptr);
@@ -203,6 +231,21 @@ void CMainDlg::Shutdown() {
     m_dlgView.DestroyWindow();
     m_wndClient.DestroyWindow();
     if (app) app->EndWaitCursor();
+}
+
+void CMainDlg::OpenHelp() {
+    int chapter = m_host.HelpChapter(), page = m_host.HelpPage();
+    if (!FindGuideChapter(chapter)) {
+        chapter = GUIDE_CHAPTER_GENERAL;
+        page = 0;
+    }
+    m_dlgGuideBook.Navigate(chapter, page);
+}
+
+void CMainDlg::ToggleNavigator() {
+    m_bNaviShown = m_bNaviShown ? FALSE : TRUE;
+    m_dlgNavi.ShowWindow(m_bNaviShown ? SW_SHOW : SW_HIDE);
+    DrawFrame();
 }
 
 void CMainDlg::AutoScrollView(int x, int y) {

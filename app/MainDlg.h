@@ -5,6 +5,8 @@
 
 #include "app/AnswerDlg.h"
 #include "app/ClientWnd.h"
+#include "app/GuideBookDlg.h"
+#include "app/KimarijiNaviDlg.h"
 #include "app/MainLayout.h"
 #include "app/ToolTipDlg.h"
 #include "game/GameHost.h"
@@ -42,6 +44,11 @@ public:
     // The caption band (its own source file).
     void DrawFrame();
     void Shutdown();
+    // The help button: the guidebook at the page the host recorded for the
+    // screen on show (the general chapter before any is recorded).
+    void OpenHelp();
+    // The navigator button: shows or hides the navigator with its caption flag.
+    void ToggleNavigator();
     void AutoScrollView(int x, int y);
     // The caption tooltip's view of the mouse messages of the main window and the view.
     void RelayToTip(MSG* msg);
@@ -50,6 +57,8 @@ public:
     CGameViewDlg m_dlgView;
     CAnswerDlg m_dlgAnswer;
     CGameHost m_host;
+    CGuideBookDlg m_dlgGuideBook;
+    CKimarijiNaviDlg m_dlgNavi;
     RECT m_rcClient{0, 0, 0, 0};
     int m_nShortX = 0;
     int m_nShortY = 0;

@@ -67,7 +67,7 @@ void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
     CopyButtons(*this, buttons);
     switch (CaptionClickTarget(point, buttons)) {
         case CAPTION_HELP:
-            // Opens the guidebook at the host's help page once the guidebook exists.
+            OpenHelp();
             return;
         case CAPTION_VOICE:
             m_host.Options().Toggle(OPTION_SPEEK);
@@ -89,10 +89,8 @@ void CMainDlg::OnLButtonUp(UINT flags, CPoint point) {
             DrawFrame();
             return;
         case CAPTION_NAVI:
-            // The navigator window follows this flag once it exists; it also
-            // reports its own closing with ID_NAVI_SHOWN.
-            m_bNaviShown = m_bNaviShown ? FALSE : TRUE;
-            DrawFrame();
+            // The navigator also reports its own closing with ID_NAVI_SHOWN.
+            ToggleNavigator();
             return;
         case CAPTION_CLOSE:
             Shutdown();

@@ -187,6 +187,25 @@ TEST_F(MainCaption, AFailedWriteKeepsTheChangeForThisRun) {
     EXPECT_FALSE(Stored("bHarai", &stored));
 }
 
+TEST_F(MainCaption, HelpOpensTheGuidebookAtThePageRecordedForTheScreen) {
+    ASSERT_TRUE(dlg->m_dlgGuideBook.Create(dlg.get()));
+    struct Case {
+        int chapter, page, shownChapter, shownPage;
+    } cases[] = {
+        {0, 0, 10, 0},   // nothing recorded yet: the general chapter
+        {40, 9, 40, 3},  // past the chapter's pages: its last page
+        {12, 0, 12, 0},
+        {77, 1, 10, 0},  // not a chapter
+    };
+    for (const Case& c : cases) {
+        dlg->m_host.SetHelpPage(c.chapter, c.page);
+        dlg->OnLButtonUp(0, CPoint(Centre(dlg->m_rcHelp)));
+        EXPECT_TRUE(dlg->m_dlgGuideBook.IsWindowVisible()) << c.chapter;
+        EXPECT_EQ(dlg->m_dlgGuideBook.m_nChapter, c.shownChapter) << c.chapter;
+        EXPECT_EQ(dlg->m_dlgGuideBook.m_nPage, c.shownPage) << c.chapter;
+    }
+}
+
 TEST_F(MainCaption, MinimiseAndClose) {
     dlg->OnLButtonUp(0, CPoint(Centre(dlg->m_rcMinimize)));
     EXPECT_TRUE(dlg->IsIconic());

@@ -4,7 +4,9 @@
 #include "app/MainDlg.h"
 
 #include "app/GameApp.h"
+#include "app/SplashDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -59,13 +61,18 @@ protected:
     INT_PTR Run(TestMainDlg& dlg, const std::function<void()>& check, const std::function<void()>& close,
                 qint64* closeMs = nullptr) {
         auto clock = std::make_shared<QElapsedTimer>();
-        QTimer::singleShot(0, qApp, [&, clock] {
-            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return g_hGameThread.load() != nullptr; }, 30000));
+        // The splash lets queued events run during the initialisation: the check
+        // starts once the title scene runs, from the dialog's own loop.
+        QTimer start;
+        QObject::connect(&start, &QTimer::timeout, [&, clock] {
+            if (!g_hGameThread.load() || !dlg.m_hWnd) return;
+            start.stop();
             ui::ProcessEventsUntil([] { return false; }, 300);  // the first frames
             check();
             clock->start();
             if (close) close();
         });
+        start.start(5);
         // A failed check must not leave the window open for ever.
         QTimer guard;
         guard.setSingleShot(true);
@@ -101,6 +108,8 @@ TEST_F(MainDlgTest, StartsUpToTheRunningTitleScene) {
             EXPECT_EQ(dlg.m_host.MainWindow(), &dlg);
             EXPECT_EQ(dlg.m_host.GetAnswerBox(), static_cast<IAnswerBox*>(&dlg.m_dlgAnswer));
             EXPECT_TRUE(dlg.m_host.m_bActive);
+            // The splash went with the initialisation.
+            EXPECT_EQ(CSplashDlg::LiveCount(), 0);
             CString title;
             dlg.GetWindowText(title);
             EXPECT_STREQ(title, "霞野（彩遊シリーズ）version 1.0");
@@ -249,6 +258,91 @@ TEST_F(MainDlgTest, StartupTimerWaitsForTheGreeting) {
         [&] { dlg.PostMessage(WM_CLOSE); });
 }
 
+// The top-level window with this caption while it is shown, else NULL.
+QWidget* ShownWindow(const char16_t* caption) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString::fromUtf16(caption)) return w;
+    return nullptr;
+}
+
+// Clicks the button with this text in the window of that caption once it shows;
+// checks, when given, receives the states of its check boxes.
+void CloseWhenShown(const char16_t* caption, const char16_t* button, std::vector<bool>* checks = nullptr) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = ShownWindow(caption);
+        if (!w) return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (checks && b->isCheckable()) checks->push_back(b->isChecked());
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->text() == QString::fromUtf16(button)) {
+                b->click();
+                return;
+            }
+    });
+    timer->start(20);
+}
+
+TEST_F(MainDlgTest, SystemMenuAndTheStartOpenTheVersionAndWelcomeWindows) {
+    TestMainDlg dlg;
+    const fs::path marker = fs::canonical("/proc/self/exe").parent_path() / "startup.ini";
+    Run(
+        dlg,
+        [&] {
+            CloseWhenShown(u"霞野のﾊﾞｰｼﾞｮﾝ情報", u"OK");
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+            // From the menu the welcome window shows the stored switch.
+            std::vector<bool> checks;
+            CloseWhenShown(u"ようこそ霞野（彩遊シリーズ）へ", u"閉じる", &checks);
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, 0);
+            EXPECT_EQ(checks, std::vector<bool>{true});
+            // At the start it shows only without the marker.
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, WELCOME_AT_STARTUP);
+            fs::remove(marker);
+            checks.clear();
+            CloseWhenShown(u"ようこそ霞野（彩遊シリーズ）へ", u"閉じる", &checks);
+            dlg.SendMessage(WM_SYSCOMMAND, IDM_WELCOME, WELCOME_AT_STARTUP);
+            EXPECT_EQ(checks, std::vector<bool>{false});
+            { std::ofstream(marker, std::ios::binary) << "NoWelcome"; }
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+    EXPECT_TRUE(fs::exists(marker));
+}
+
+TEST_F(MainDlgTest, NavigatorFollowsTheGamesNoticesAndItsCaptionButton) {
+    TestMainDlg dlg;
+    Run(
+        dlg,
+        [&] {
+            ASSERT_NE(dlg.m_dlgNavi.m_hWnd, nullptr);
+            EXPECT_FALSE(dlg.m_dlgNavi.IsWindowVisible());
+            EXPECT_EQ(dlg.m_dlgNavi.m_pOwner, &dlg);
+            RECT r;
+            dlg.m_dlgNavi.GetWindowRect(&r);
+            EXPECT_EQ(r.left, 760);
+            EXPECT_EQ(r.top, 250);
+            // The games' notices pass through to the navigator.
+            dlg.PostMessage(WM_COMMAND, ID_NAVI_TAKEN, 79);
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !dlg.m_dlgNavi.m_abInPlay[78]; }, 2000));
+            dlg.PostMessage(WM_COMMAND, ID_NAVI_RESET, 0);
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_dlgNavi.m_abInPlay[78] != FALSE; }, 2000));
+            // The caption button shows it; its own close box releases the button.
+            const RECT navi = dlg.m_rcNavi;
+            dlg.OnLButtonUp(0, CPoint((navi.left + navi.right) / 2, (navi.top + navi.bottom) / 2));
+            EXPECT_TRUE(dlg.m_dlgNavi.IsWindowVisible());
+            EXPECT_TRUE(dlg.m_bNaviShown);
+            // Its band (and the close box with it) comes with its first paint.
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return dlg.m_dlgNavi.m_rcClose.right != 0; }, 2000));
+            dlg.m_dlgNavi.OnLButtonUp(0, CPoint(dlg.m_dlgNavi.m_rcClose.left + 4, dlg.m_dlgNavi.m_rcClose.top + 4));
+            EXPECT_FALSE(dlg.m_dlgNavi.IsWindowVisible());
+            ASSERT_TRUE(ui::ProcessEventsUntil([&] { return !dlg.m_bNaviShown; }, 2000));
+        },
+        [&] { dlg.PostMessage(WM_CLOSE); });
+}
+
 TEST_F(MainDlgTest, ShutdownEndsPromptlyFromTheTitleScreenAndAModalDialog) {
     // Nothing waits but the threads' stop; the budget leaves room for a slow machine.
     const qint64 budgetMs = 2000;
@@ -374,6 +468,8 @@ int main(int argc, char** argv) {
         fs::copy_file("/proc/self/exe", dir / "mainwnd_tests");
         fs::permissions(dir / "mainwnd_tests", fs::perms::owner_all);
         fs::create_directories(dir / "config");
+        // The welcome window stays off unless a test asks for it.
+        { std::ofstream(dir / "startup.ini", std::ios::binary) << "NoWelcome"; }
         setenv("KASUMINO_TEST_COPY", "1", 1);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         pid_t child = fork();

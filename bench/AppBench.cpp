@@ -14,6 +14,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainDlg.h"
+#include "game/GameHost.h"
 #include "platform/crt/Crt.h"
 #include "res/Assets.h"
 #include "res/Dialogs.h"
@@ -47,13 +48,19 @@ void RunMainWindow(const std::function<void(double)>& during) {
     QElapsedTimer clock;
     clock.start();
     CMainDlg dlg;
-    QTimer::singleShot(0, qApp, [&] {
+    // The splash lets queued events run during the initialisation: the wait
+    // starts once the title scene runs, from the dialog's own loop.
+    QTimer start;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!g_hGameThread.load() || !dlg.m_hWnd) return;
+        start.stop();
         ui::ProcessEventsUntil([&] { return dlg.m_host.InputWaitCount() > 0; }, 30000);
         // The frame the wait shows is on the view once the queued repaint ran.
         QCoreApplication::processEvents();
         during(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         dlg.PostMessage(WM_CLOSE);
     });
+    start.start(5);
     g_app.m_pMainWnd = &dlg;
     dlg.DoModal();
     g_app.m_pMainWnd = nullptr;

@@ -86,3 +86,7 @@ enum RankingGame {
     GAME_KYOUGI_KARUTA = 40,
     GAME_BOUZU_MEKURI = 50,
 };
+
+// The maker's notice line that every mode draws under its title in the right panel.
+constexpr char kMakerNotice[] = "彩遊シリーズ　霞野";
+constexpr int kMakerNoticeX = 817, kMakerNoticeY = 470;

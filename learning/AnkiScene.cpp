@@ -41,7 +41,6 @@ const POINT kReadCardPos{338, 40};
 const RECT kField{0, 0, 800, 600};
 
 const char kMincho[] = "ＭＳ 明朝";
-const char kMakerNotice[] = "彩遊シリーズ  霞野";
 
 RECT Inset(const RECT& r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 int Width(const RECT& r) { return r.right - r.left; }
@@ -111,7 +110,7 @@ void CAnkiScene::OpenScreen() {
     DrawText12(865, 122, "回", kLabelColour);
     DrawText12(949, 122, "回", kLabelColour);
     DrawText12(857, 448, "和歌の暗記", kLabelColour);
-    DrawText9(817, 470, kMakerNotice, kLabelColour);
+    DrawText9(kMakerNoticeX, kMakerNoticeY, kMakerNotice, kLabelColour);
 }
 
 void CAnkiScene::StartMode() {

@@ -274,6 +274,10 @@ public:
     }
     CSize GetTextExtent(LPCTSTR text, int length) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+    CSize GetTabbedTextExtent(LPCTSTR text, int length, int tabCount, LPINT tabStops) const {
+        DWORD e = ::GetTabbedTextExtentA(m_hDC, text, length, tabCount, tabStops);
+        return CSize(LOWORD(e), HIWORD(e));
+    }
     CSize GetOutputTextExtent(LPCTSTR text, int length) const { return GetTextExtent(text, length); }
     CSize GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }
     BOOL GetTextMetrics(LPTEXTMETRIC metrics) const { return ::GetTextMetrics(m_hDC, metrics); }

@@ -658,6 +658,11 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRIC metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 #define GetTextExtentPoint32 GetTextExtentPoint32A
 #define GetTextExtentPoint GetTextExtentPoint32A
+// Width (low word) and height (high word) of a text with its tabs expanded: to
+// the given stops, to stops every tabStops[0] pixels for one, or every eight
+// average characters for none.
+DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int length, int tabCount, const INT* tabStops);
+#define GetTabbedTextExtent GetTabbedTextExtentA
 int GetTextFaceA(HDC dc, int count, LPSTR face);
 #define GetTextFace GetTextFaceA
 

@@ -5,7 +5,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include <map>
 
 #include "platform/crt/Crt.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/WndInternal.h"
 #include "platform/ui/WinApp.h"
@@ -122,14 +122,8 @@ protected:
             QPushButton::paintEvent(e);
             return;
         }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width();
-        info.bmiHeader.biHeight = -height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        HBITMAP bm = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bm = CreateControlSurface(width(), height(), &bits);
         if (!bm) return;
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, bm);
@@ -275,7 +269,7 @@ struct CWndAccess {
             }
             case ItemListBox: {
                 c->m_pImpl->kind = KindListBox;
-                w = new QListWidget(parent->m_pWidget);
+                w = CreateListBoxWidget(parent->m_pWidget, it.style);
                 break;
             }
             case ItemUpDown:

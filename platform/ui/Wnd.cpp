@@ -735,7 +735,13 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         m_pWidget->resize(std::max(0, cx - extra.width()), std::max(0, cy - extra.height()));
     }
     if (!(flags & SWP_NOMOVE)) m_pWidget->move(x, y);
-    if (!(flags & SWP_NOZORDER) && after == nullptr && CanRaise()) m_pWidget->raise();
+    if (!(flags & SWP_NOZORDER) && after == &TopMost() && m_pWidget->isWindow()) {
+        // Changing the flag hides a shown window; it comes back above the others.
+        bool shown = m_pWidget->isVisible();
+        m_pWidget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (shown) m_pWidget->show();
+    }
+    if (!(flags & SWP_NOZORDER) && (after == nullptr || after == &TopMost()) && CanRaise()) m_pWidget->raise();
     if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
     return TRUE;

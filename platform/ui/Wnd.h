@@ -439,6 +439,11 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
 // For tests: the screen and work area the layer reports instead of the real ones.
 void SetScreenForTest(const RECT& screen, const RECT& workArea);
 
+// Puts a shown top-level window on the screen and paints it at once, for a
+// window shown while the message loop does not run (a splash during start-up).
+// Waits at most timeoutMs for the display; input stays queued meanwhile.
+void PresentWindowNow(CWnd* wnd, int timeoutMs = 500);
+
 // The system destroyed the native window of a top-level window (a window
 // manager's kill): the window is destroyed as DestroyWindow does, from the UI
 // thread's event loop. FALSE when no window of ours has that native id.
@@ -538,6 +543,14 @@ public:
     void ScreenToClient(LPPOINT point) const;
     void ScreenToClient(LPRECT rect) const;
     BOOL ShowWindow(int cmd);
+    // Centres the window on its owner (a child on its parent), or on the work area
+    // when there is no visible owner (WndExtras.cpp).
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Activates the window's top-level window; the window that was active before.
+    CWnd* SetActiveWindow();
+    // Stands for &wndTopMost as SetWindowPos's insert-after: the window stays above
+    // all others from then on.
+    static const CWnd& TopMost();
     BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     BOOL EnableWindow(BOOL enable = TRUE);
@@ -690,6 +703,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
+// A group of radio buttons from id up to the next WS_GROUP control: the index of
+// the checked one (-1 for none) (WndExtras.cpp).
+void DDX_Radio(CDataExchange* dx, int id, int& value);
 // Shows the integer range message and fails the exchange when value is outside.
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 

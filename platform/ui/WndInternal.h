@@ -61,6 +61,10 @@ void ShowSystemMenu(CWnd* wnd, QPoint screen);
 
 DWORD MessageTime();
 
+// A 32-bit top-down DIB section of width × height for drawing a control's
+// picture; NULL when it cannot be made.
+HBITMAP CreateControlSurface(int width, int height, void** bits);
+
 // The window icon of a big and a small icon (either may be NULL).
 QIcon QtIconOf(HICON big, HICON small);
 // The picture of an icon as 32-bit ARGB, null when the icon is unknown.

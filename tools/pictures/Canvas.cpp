@@ -193,7 +193,11 @@ Indexed Quantize(const QImage& src, int maxColours, bool keyed) {
     }
     std::vector<std::pair<Rgb, uint32_t>> colours(histogram.begin(), histogram.end());
     std::sort(colours.begin(), colours.end());
-    const int room = keyed ? maxColours - 1 : maxColours;
+    // A keyed picture keeps an entry for the key and one for black: the image
+    // engine blackens the key's pixels so that they leave the target unchanged
+    // when the picture is painted over its mask.
+    const bool needBlack = keyed && !histogram.count(MakeRgb(0, 0, 0));
+    const int room = keyed ? maxColours - 1 - (needBlack ? 1 : 0) : maxColours;
     std::vector<Rgb> palette;
     if (int(colours.size()) <= room) {
         for (auto& c : colours) palette.push_back(c.first);
@@ -204,6 +208,7 @@ Indexed Quantize(const QImage& src, int maxColours, bool keyed) {
         // An entry near magenta would be matched as the key by nearest colour.
         for (Rgb& c : palette)
             while (Dist2(c, kKey) < 120 * 120) c = MakeRgb(RedOf(c) * 7 / 8, std::min(255, GreenOf(c) + 24), BlueOf(c) * 7 / 8);
+        if (needBlack) palette.insert(palette.begin(), MakeRgb(0, 0, 0));
         palette.insert(palette.begin(), kKey);
     }
     if (palette.empty()) palette.push_back(MakeRgb(0, 0, 0));
