@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/testing/GifData.h"
+#include "learning/StatTable.h"
 #include "platform/registry/RegApi.h"
 #include "platform/registry/RegFile.h"
 #include "platform/resources/testing/DibFixtures.h"
@@ -134,6 +135,23 @@ void RegFileSeeds() {
     Seed("regfile", "empty store", regstore::Serialize(regstore::Key()));
 }
 
+void ScoreFileSeeds() {
+    StatTable table;
+    ResetStats(table);
+    auto image = [](const StatTable& t) {
+        unsigned char bytes[kScoreFileBytes];
+        EncodeStats(t, bytes);
+        return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    };
+    Seed("scorefile", "reset table", image(table));
+    for (int k = 0; k < kStatTests; ++k)
+        for (int n = 0; n < kStatPoems; ++n) table.rec[k][n] = StatRecord{n + 1, (7 * n + k) % 101, n % 9};
+    Seed("scorefile", "rates and counts", image(table));
+    Seed("scorefile", "longer file", image(table) + "tail");
+    table.rec[3][50].poem = 52;
+    Seed("scorefile", "poem out of place", image(table));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +165,6 @@ int main(int argc, char** argv) {
     ImgSeeds();
     DibSeeds();
     RegFileSeeds();
+    ScoreFileSeeds();
     return g_failures ? 1 : 0;
 }

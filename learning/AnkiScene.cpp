@@ -141,7 +141,7 @@ void CAnkiScene::ResetDeck() {
     m_bUseScoreFile = 0;
     m_nPendingPoem = 0;
     m_strScoreFilePath.Empty();
-    m_nKind = ANKI_KIND_LEARNING;
+    SetKind(ANKI_KIND_LEARNING);
     HINSTANCE res = AfxGetResourceHandle();
     m_dibKeys.LoadBitmap(res, IDB_KEYS, DIB_NO_KEY);
     LoadImgResource(m_dibTestButtons, IDR_IMG_BUTTON_FACES);
@@ -169,6 +169,8 @@ BOOL CAnkiScene::HandleCommand(int command) {
             }
         });
     } else if (command >= ANKI_CHOICE_A && command <= ANKI_CHOICE_C) {
+        // Only the buttons of an open three-choice question are pressed.
+        if (!m_bChoicesShown.load()) return TRUE;
         PressButton(command);
         Wait(kPressMs);
         if (kind != ANKI_KIND_LEARNING) JudgeCommand(command);
@@ -353,6 +355,7 @@ void CAnkiScene::ClearTextArea() {
 }
 
 void CAnkiScene::ClearChoiceButtons() {
+    m_bChoicesShown = 0;
     for (int code = ANKI_CHOICE_A; code <= ANKI_CHOICE_C; ++code) RemoveHitRegionsByCode(code);
     ClearTextArea();
 }
@@ -373,7 +376,7 @@ RECT CAnkiScene::SpeakerRect() {
 void CAnkiScene::ShowLearningView() {
     // Out of the 決字変化 view at once, so that a late click there draws no grid
     // over the screen being rebuilt.
-    m_nKind = ANKI_KIND_LEARNING;
+    SetKind(ANKI_KIND_LEARNING);
     RemoveHitRegionsByGroup(GROUP_EVERY);
     RestoreBackgroundRect(&kField);
     // The looks follow the state: 学習 is current again.
@@ -394,7 +397,7 @@ void CAnkiScene::ShowList() {
     FillLearningList();
     SetLayout(ANKI_LEARNING);
     DrawMessageText(AnkiGuideText, kGuideTextSize);
-    m_nKind = ANKI_KIND_LEARNING;
+    SetKind(ANKI_KIND_LEARNING);
 }
 
 void CAnkiScene::FillLearningList() {
@@ -493,7 +496,7 @@ BOOL CAnkiScene::WantsHandCursor(int x, int y) {
 void CAnkiScene::OnKeyDown(UINT vk, UINT, LPARAM) {
     const int kind = m_nKind.load();
     if (kind == ANKI_KIND_LEARNING) return;
-    if (kind == ANKI_KIND_THREE_CHOICE) {
+    if (kind == ANKI_KIND_THREE_CHOICE && m_bChoicesShown.load() && AnswerHasQuestion()) {
         switch (vk) {
         case '1': case 'A': case VK_NUMPAD1: m_nChoiceRequest = ANKI_CHOICE_A; break;
         case '2': case 'B': case VK_NUMPAD2: m_nChoiceRequest = ANKI_CHOICE_B; break;
@@ -515,6 +518,7 @@ void CAnkiScene::OnAppMessage() {
 }
 
 BOOL CAnkiScene::AnswerHasQuestion() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const int index = m_nQuestionIndex.load();
     if (index < 0 || index >= m_nQuestionCount.load() || index >= 100) return FALSE;
     const int poem = m_aQuestions[index];
@@ -627,7 +631,7 @@ void CAnkiScene::ShowKimariChange() {
         AddHitRegion(b.left, b.top, b.right - b.left, b.bottom - b.top, id, GROUP_EVERY);
     }
     // Last: clicks toggle only once the state is whole.
-    m_nKind = ANKI_KIND_KIMARI_CHANGE;
+    SetKind(ANKI_KIND_KIMARI_CHANGE);
 }
 
 void CAnkiScene::DrawKimariChange() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/Scene.h"
 #include "image/Dib.h"
 #include "learning/AnkiButtons.h"
+#include "learning/AnkiStats.h"
 #include "learning/KimariChange.h"
 #include "learning/VoiceThread.h"
 
@@ -87,6 +89,30 @@ public:
     RECT SpeakerRect();
     // A copy of the 決字変化 state.
     CKimariChange KimariState();
+    // The running test: its questions, where it stands and the statistics.
+    int QuestionCount() const { return m_nQuestionCount.load(); }
+    int QuestionIndex() const { return m_nQuestionIndex.load(); }
+    int Question(int i) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return i >= 0 && i < 100 ? m_aQuestions[i] : 0;
+    }
+    int Choice(int i) const { return i >= 0 && i < 3 ? m_aChoices[i] : 0; }
+    BOOL ChoicesShown() const { return m_bChoicesShown.load(); }
+    StatTable Stats() {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_stats;
+    }
+    // The range the next 歌番順 test offers when its dialog is answered without
+    // being shown (a script's answer).
+    void SetTestRange(int from, int to) {
+        m_nTestFrom = from;
+        m_nTestTo = to;
+    }
+    // The option and path as a start dialog hands them back.
+    void SetScoreFile(int use, const CString& path) {
+        m_bUseScoreFile = use;
+        m_strScoreFilePath = path;
+    }
 
 protected:
     // What the tests add. Each is called where the command loop reaches it; the
@@ -101,6 +127,16 @@ protected:
     void SaveStats();
     // The live check of a typed answer (a copy of the answer box's text).
     BOOL CheckAnswer(const CString& answer);
+    // Fills m_stats from the score file or resets it, and remembers where the
+    // table may be saved: only the file it came from, or a missing one.
+    void LoadStats();
+    void BuildQuestionList(int kind);
+    void JudgeAnswer();
+    void ShowThreeChoiceQuestion();
+    void EndTest(int kind);
+    // Every change of view goes through here: pending requests are dropped.
+    void SetKind(int kind);
+    int RunTestDialog(const ModalRequest& request, const std::function<int()>& open);
 
 private:
     void OpenScreen();
@@ -144,12 +180,17 @@ private:
     // Test state, filled by the tests.
     std::atomic<int> m_nQuestionCount{0};
     int m_nTestFrom = 1;
-    int m_nTestTo = 100;
+    int m_nTestTo = 20;
     int m_aChoices[3] = {};
     int m_nChosen = 0;
     int m_bUseScoreFile = 0;
     CString m_strScoreFilePath;
     int m_aQuestions[100] = {};
+    // Guarded by m_mutex with m_aQuestions: the UI thread's live check reads them.
+    StatTable m_stats{};
+    // Where m_stats came from and may go back to; empty: nowhere.
+    CString m_strStatsPath;
+    std::atomic<int> m_bChoicesShown{0};
     std::atomic<int> m_nPendingPoem{0};
     std::atomic<int> m_nQuestionIndex{0};
     int m_nCorrect = 0;

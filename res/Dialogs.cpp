@@ -83,10 +83,10 @@ const DialogItem kTestRange[] = {
     {IDC_RANGE_61_80, ItemButton, kTab, 151, 43, 44, 14, "６１～８０番"},
     {IDC_RANGE_81_100, ItemButton, kTab, 199, 43, 44, 14, "８１～１００番"},
     {IDC_RANGE_FIRST, ItemEdit, kTab | WS_BORDER | ES_NUMBER, 64, 71, 24, 14, ""},
-    {IDC_RANGE_FIRST_SPIN, ItemUpDown, kVis | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 77, 71, 9, 14, ""},
+    {IDC_RANGE_FIRST_SPIN, ItemUpDown, kVis | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 77, 71, 9, 14, ""},
     {IDC_RANGE_TO, ItemStatic, kVis | SS_CENTER, 91, 74, 14, 9, "から"},
     {IDC_RANGE_LAST, ItemEdit, kTab | WS_BORDER | ES_NUMBER, 109, 71, 24, 14, ""},
-    {IDC_RANGE_LAST_SPIN, ItemUpDown, kVis | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 122, 71, 9, 14, ""},
+    {IDC_RANGE_LAST_SPIN, ItemUpDown, kVis | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 122, 71, 9, 14, ""},
     {IDC_RANGE_TAIL, ItemStatic, kVis, 136, 74, 68, 8, "までの範囲で出題。"},
     {IDOK, ItemButton, kTab, 100, 100, 50, 14, "決  定"},
 };

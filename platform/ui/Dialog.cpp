@@ -12,12 +12,15 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "platform/crt/Crt.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/SpinButton.h"
 #include "platform/ui/WndInternal.h"
 #include "platform/ui/WinApp.h"
 
@@ -272,7 +275,9 @@ struct CWndAccess {
             case ItemUpDown:
             default: {
                 c->m_pImpl->kind = KindUpDown;
-                w = new QWidget(parent->m_pWidget);
+                // The buddy of an automatic up-down is the control made just before it.
+                CWnd* before = parent->m_pImpl->children.empty() ? nullptr : parent->m_pImpl->children.back();
+                w = ui::CreateUpDownWidget(parent->m_pWidget, it.style, before);
                 break;
             }
         }
@@ -280,6 +285,7 @@ struct CWndAccess {
         c->m_hWnd = c->MessageTarget::GetSafeHwnd();
         BindWidget(w, c);
         w->setGeometry(cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top);
+        if (it.kind == ItemUpDown) ui::PlaceUpDown(w);
         w->setFocusPolicy((it.style & WS_TABSTOP) || it.kind == ItemEdit ? Qt::StrongFocus : Qt::NoFocus);
         if (it.style & WS_DISABLED) w->setEnabled(false);
         w->setMouseTracking(true);
@@ -606,8 +612,10 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
     w->GetWindowText(t);
     t.Trim();
     char* end = nullptr;
-    long v = std::strtol(t.GetString(), &end, 10);
-    if (t.IsEmpty() || (end && *end)) {
+    errno = 0;
+    long long v = std::strtoll(t.GetString(), &end, 10);
+    // A number outside int is no integer here, rather than wrapping to another value.
+    if (t.IsEmpty() || (end && *end) || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
         MessageBox(dx->m_pDlgWnd->m_hWnd, "整数を入力してください。", nullptr, MB_OK | MB_ICONWARNING);
         w->SetFocus();
         dx->Fail();

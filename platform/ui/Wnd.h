@@ -193,6 +193,7 @@ class QWidget;
 #define LBS_NOSEL 0x4000u
 
 #define UDS_SETBUDDYINT 0x0002u
+#define UDS_AUTOBUDDY 0x0010u
 #define UDS_ALIGNRIGHT 0x0004u
 #define UDS_ARROWKEYS 0x0020u
 
