@@ -1,0 +1,7 @@
+# ちらし取り: the table, the deal, the penalty pile and the computer's hand, with
+# no screen.
+kasumino_library(kasumino_tirasi_rules
+  SOURCES TirasiRules.cpp TirasiCpu.cpp
+  PUBLIC_DEPS kasumino_text kasumino_crt kasumino_base)
+kasumino_test(tirasi_rules_tests SOURCES TirasiRules_test.cpp TirasiCpu_test.cpp
+  DEPS kasumino_tirasi_rules kasumino_res_poems)
