@@ -148,6 +148,9 @@ void CGameHost::GameThreadProc(CGameHost* host) {
         // one of them, and the host stays usable.
         host->StopSound(SOUND_ALL);
     }
+    // Under the start's lock: a Run that ends at once must not end before the
+    // start has published the thread, or the published handle would stay.
+    std::lock_guard<std::mutex> lock(host->m_threadMutex);
     host->m_bThreadRunning = false;
     g_hGameThread = nullptr;
 }

@@ -370,16 +370,24 @@ TEST_F(AnkiSceneTest, WithTheVoiceOffARowIsSilentButTheSpeakerReads) {
 }
 
 TEST_F(AnkiSceneTest, WithTheVoiceTurnedOffARowStopsTheRunningReading) {
+    DWORD clickedAt = 0;
     h.AtWait(1, h.Click(kRowX, RowY(0)));
     h.AtWait(1, AwaitVoices(1));
     h.AtWait(1, Check([&] { host.Options().Set(OPTION_SPEEK, FALSE); }));
     h.AtWait(1, h.Click(kRowX, RowY(2)));
+    h.AtWait(1, Check([&] { clickedAt = h.Elapsed(); }));
     h.AtWait(1, h.Advance(3000));
     h.AtWait(1, Check([&] { EXPECT_EQ(2, scene->List().Current()); }));
     h.AtWait(1, ClickAt(kQuit));
     ASSERT_TRUE(Run()) << h.Failure();
-    // Poem 1's lower verse never comes, and poem 3 is not read.
-    EXPECT_EQ((std::vector<std::string>{"Uta\\0011.mp3"}), scene->Names());
+    // Nothing is read after the click: neither the rest of poem 1 (its lower
+    // verse may have come first on a slow machine, while the clock ran between
+    // the steps) nor poem 3.
+    std::vector<std::string> names = scene->Names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ("Uta\\0011.mp3", names.front());
+    for (const std::string& name : names) EXPECT_EQ(std::string::npos, name.find("Uta\\003")) << name;
+    for (const auto& v : h.Voices()) EXPECT_LE(v.ms, clickedAt) << v.name;
 }
 
 TEST_F(AnkiSceneTest, QuitJoinsTheVoiceThreadAfterAFailedVoice) {

@@ -94,6 +94,9 @@ bool CVoiceThread::Step(CSound& sound, Reading& r) {
         return true;
     }
     if (!VoiceSleep(kBetweenVersesMs)) return false;
+    // A stop or another poem asked for during the pause: the next step acts on
+    // it, and the lower verse of this one is not begun.
+    if (m_bVoiceStop.load(std::memory_order_acquire) || m_bVoicePlay.load(std::memory_order_acquire)) return true;
     m_hooks.load(sound, LowerVoiceName(r.poem));
     sound.Play(1, nullptr);
     r.firstVerse = false;

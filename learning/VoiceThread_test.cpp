@@ -124,6 +124,33 @@ TEST_F(VoiceThreadTest, AStopSilencesTheReadingBeforeItsLowerVerse) {
     EXPECT_EQ((std::vector<std::string>{"Uta\\1001.mp3"}), Names());
 }
 
+// Requests that come in the pause between the verses (the upper verse of a
+// silent device ends at once): the lower verse is not begun.
+TEST_F(VoiceThreadTest, RequestsInThePauseBetweenTheVersesComeBeforeTheLowerVerse) {
+    struct Case {
+        const char* what;
+        std::function<void(CVoiceThread&)> request;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"a stop", [](CVoiceThread& v) { v.Stop(); }, {"Uta\\0011.mp3"}},
+        {"another poem", [](CVoiceThread& v) { v.Play(57); },
+         {"Uta\\0011.mp3", "interrupt", "Uta\\0571.mp3", "Uta\\0572.mp3"}},
+    };
+    voice.Start();
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.clear();
+        }
+        voice.Play(1);
+        ASSERT_TRUE(WaitForEvents(1)) << c.what;
+        Idle(300);
+        c.request(voice);
+        Idle(4000);
+        EXPECT_EQ(c.names, Names()) << c.what;
+    }
+}
+
 TEST_F(VoiceThreadTest, AFailingLoadEndsThatReadingAndNotTheThread) {
     onLoad = [](const std::string& name) -> std::function<void()> {
         if (name == "Uta\\0011.mp3") return [] { throw std::runtime_error("damaged voice"); };

@@ -9,10 +9,12 @@
 
 CScene* CreateAnkiScene(CGameHost* host);
 CScene* CreateBouzuMekuriScene(CGameHost* host);
+CScene* CreateGenpeiGassenScene(CGameHost* host);
 CScene* CreateYomiScene(CGameHost* host);
 
 void RegisterModes(ModeEntry* table) {
     if (!table) return;
+    table[MENU_GENPEI_GASSEN].create = CreateGenpeiGassenScene;
     table[MENU_BOUZU_MEKURI].create = CreateBouzuMekuriScene;
     table[MENU_ANKI].create = CreateAnkiScene;
     table[MENU_YOMI].create = CreateYomiScene;

@@ -1,0 +1,13 @@
+# 源平合戦: the computer opponent's poll, one reading's drawing.
+if(TARGET kasumino_field_rules)
+  add_executable(genpei_bench ${CMAKE_CURRENT_SOURCE_DIR}/GenpeiBench.cpp)
+  target_compile_options(genpei_bench PRIVATE ${KASUMINO_WARNINGS} ${KASUMINO_CHARSET})
+  target_link_libraries(genpei_bench PRIVATE kasumino_field_rules benchmark::benchmark)
+  set_target_properties(genpei_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
+if(TARGET kasumino_modes AND TARGET kasumino_game_testing)
+  add_executable(genpei_scene_bench ${CMAKE_CURRENT_SOURCE_DIR}/GenpeiSceneBench.cpp)
+  target_compile_options(genpei_scene_bench PRIVATE ${KASUMINO_WARNINGS} ${KASUMINO_CHARSET})
+  target_link_libraries(genpei_scene_bench PRIVATE kasumino_modes kasumino_game_testing benchmark::benchmark)
+  set_target_properties(genpei_scene_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -1,0 +1,79 @@
+// 源平合戦: whole games on the scene harness, idle and with scripted takes, to
+// the ranking board, with the navigator's commands and the play record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/GameOptions.h"
+#include "game/PlayRecord.h"
+#include "modes/GenpeiTestScene.h"
+
+using namespace genpeitest;
+
+namespace {
+
+struct GameCase {
+    const char* what;
+    int level;
+    bool computer;
+    int takeAfterMs;
+};
+
+class GenpeiWholeGameTest : public GenpeiSceneTest, public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(GenpeiWholeGameTest, AWholeGameToTheRankingBoard) {
+    const GameCase& c = GetParam();
+    // The reveal's drawing is most of a reading's real time; the field's is what counts here.
+    h.Host().Options().Set(OPTION_GRAPHIC, FALSE);
+    TestGenpei s(h, m_scorePath);
+    s.level = c.level;
+    s.computer = c.computer;
+    s.takeAfterMs = c.takeAfterMs;
+    int readings = 0;
+    s.onReading = [&](TestGenpei& g) {
+        ++readings;
+        ExpectConserved(g);
+    };
+    ASSERT_TRUE(h.RunScene(s, 20000000, 280000)) << h.Failure();
+    EXPECT_TRUE(IsMatchOver(s.m_nReadCount, s.m_nPlayerCount, s.m_nOpponentCount));
+    EXPECT_EQ(readings, s.m_nReadCount);
+    ExpectConserved(s);
+
+    // The board, in the table of game 20.
+    EXPECT_EQ(s.rankings, 1);
+    EXPECT_EQ(s.stored, 0);
+    EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
+    std::string bytes = ScoreBytes();
+    ASSERT_EQ(bytes.size(), 48000u);
+    int record[3];
+    std::memcpy(record, bytes.data(), sizeof record);
+    EXPECT_NE(record[0], 0);
+    EXPECT_EQ(record[1], s.m_nPlayerCount);
+    EXPECT_EQ(record[2], s.m_nOpponentCount);
+    EXPECT_EQ(bytes.substr(12), std::string(48000 - 12, '\0'));
+
+    // The navigator: one reset, then each reading in order.
+    std::vector<CSceneHarness::Command> commands = h.Commands();
+    ASSERT_EQ(commands.size(), static_cast<size_t>(s.m_nReadCount + 1));
+    EXPECT_EQ(commands[0].id, static_cast<WPARAM>(ID_NAVI_RESET));
+    for (int i = 0; i < s.m_nReadCount; ++i) {
+        EXPECT_EQ(commands[i + 1].id, static_cast<WPARAM>(ID_NAVI_TAKEN));
+        EXPECT_EQ(commands[i + 1].param, s.m_deal.m_aOrder[i]);
+    }
+
+    // Only the player's takes go into the play record.
+    CPlayRecord record2("GenpeiGassen2");
+    EXPECT_EQ(record2.GetCount(), c.computer ? 0 : s.playerTakes);
+    if (!c.computer) {
+        EXPECT_GT(s.playerTakes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GenpeiWholeGameTest,
+                         ::testing::Values(GameCase{"level1_idle", 1, true, 0},
+                                           GameCase{"scripted_takes", 5, false, 1500}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace

@@ -1,0 +1,180 @@
+// 源平合戦 on the scene harness: the scene with a scripted player, and the
+// fixture its tests share.
+#pragma once
+
+#include "modes/GenpeiGassenScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameIds.h"
+#include "game/PoemReader.h"
+#include "game/RankingBoard.h"
+#include "game/testing/SceneHarness.h"
+#include "platform/crt/Crt.h"
+#include "platform/files/TestFolder.h"
+
+namespace genpeitest {
+
+inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The scene with a script for the player: it answers every prompt at once,
+// chooses the level and, when asked to, takes the card read; the computer can
+// be switched off, and the board goes to a file of the test's own.
+class TestGenpei : public CGenpeiGassenScene {
+public:
+    TestGenpei(CSceneHarness& h, const CString& scorePath)
+        : CGenpeiGassenScene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
+
+    int level = 1;
+    bool answerPrompts = true;
+    bool computer = true;
+    // The player takes the card read after this many ms of the card wait (0: never).
+    int takeAfterMs = 0;
+    std::function<void(GenpeiDeal&)> deal;
+    // Every poll, before the player's answers; may end the wait with a code, or
+    // keep the player from answering.
+    std::function<int(TestGenpei&, int mask, int elapsedMs, bool* answer)> script;
+    // At the first poll of every reading's card wait.
+    std::function<void(TestGenpei&)> onReading;
+
+    int rankings = 0;
+    int stored = -2;
+    BOOL won = -1;
+    int playerTakes = 0;
+
+    using CGenpeiGassenScene::m_cpu;
+    using CGenpeiGassenScene::m_deal;
+    using CGenpeiGassenScene::m_field;
+    using CGenpeiGassenScene::m_nReadCount;
+    using CGenpeiGassenScene::m_nReadingCard;
+
+    // Clicks the middle of the first enabled region that matches.
+    bool ClickRegion(const std::function<bool(const HitRegion&)>& match) {
+        for (int i = 0; i < CGameHost::kRegionCount; ++i) {
+            HitRegion r = m_pHost->GetHitRegion(i);
+            if (r.group != 0 && r.enabled && match(r)) {
+                POINT p = Centre(r.rect);
+                m_h.Click(p.x, p.y)();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool OnPlayersSide(int poem) {
+        int side;
+        return m_field.FindCard(poem, &side, nullptr, nullptr) && side == SIDE_PLAYER;
+    }
+
+protected:
+    void DealCards() override {
+        CGenpeiGassenScene::DealCards();
+        if (deal) deal(m_deal);
+    }
+    void ShowMatchRanking(BOOL w, int player, int cpu) override {
+        ++rankings;
+        won = w;
+        stored = RunRankingBoard(m_pHost, m_scorePath, w, player, cpu, GAME_GENPEI_GASSEN);
+    }
+    int ModePollInput(int mask, int elapsedMs) override {
+        bool answer = answerPrompts;
+        if (script) {
+            if (int code = script(*this, mask, elapsedMs, &answer)) return code;
+        }
+        const bool first = elapsedMs == 50;
+        if (mask == GROUP_CARDS && m_nReadingCard != 0 && first && onReading && m_nReadCount != m_nLastReading) {
+            m_nLastReading = m_nReadCount;
+            onReading(*this);
+        }
+        if (answer && first) Answer(mask);
+        if (takeAfterMs && mask == GROUP_CARDS && m_nReadingCard != 0 && elapsedMs == takeAfterMs &&
+            ClickRegion([&](const HitRegion& r) { return r.code == m_nReadingCard && (r.group & GROUP_CARDS); }))
+            ++playerTakes;
+        return computer ? CGenpeiGassenScene::ModePollInput(mask, elapsedMs) : 0;
+    }
+
+private:
+    void Answer(int mask) {
+        if (mask & (WAIT_MARKER_REGIONS | MARKER_ANY)) {
+            if (!ClickRegion([](const HitRegion& r) { return r.code == MARKER_RED_A; }))
+                ClickRegion([](const HitRegion& r) { return (r.group & WAIT_MARKER_REGIONS) != 0; });
+        } else if (mask == GROUP_CARDS && m_nPlayerCount == 0) {  // the level choice
+            ClickRegion([&](const HitRegion& r) { return r.code == level; });
+        } else if (mask == GROUP_CARDS && m_nReadingCard == 0) {  // a card to send
+            ClickRegion([&](const HitRegion& r) { return (r.group & GROUP_CARDS) && OnPlayersSide(r.code); });
+        }
+    }
+
+    CSceneHarness& m_h;
+    CString m_scorePath;
+    int m_nLastReading = -1;
+};
+
+class GenpeiSceneTest : public TestFolder {
+protected:
+    void SetUp() override {
+        TestFolder::SetUp();
+        m_scorePath = Win("Score.dat");
+    }
+    std::string ScoreBytes() { return Get("Score.dat"); }
+
+    // Every card on the field has exactly one card region, at its cell.
+    static void ExpectOneRegionPerCard(CGameHost& host, const CKarutaField& field) {
+        std::map<int, int> regions;
+        for (int i = 0; i < CGameHost::kRegionCount; ++i) {
+            HitRegion r = host.GetHitRegion(i);
+            if (r.group == GROUP_CARDS) ++regions[r.code];
+        }
+        int cards = 0;
+        for (int side : {SIDE_PLAYER, SIDE_CPU})
+            for (int row = 0; row < kFieldRows; ++row)
+                for (int c = 0; c < kFieldCols; ++c)
+                    if (int poem = field.Cell(side, c, row)) {
+                        ++cards;
+                        EXPECT_EQ(regions[poem], 1) << poem;
+                    }
+        EXPECT_EQ(static_cast<int>(regions.size()), cards);
+    }
+
+    // The field holds only cards dealt, each once; what left it was read.
+    static void ExpectConserved(const TestGenpei& s) {
+        std::set<int> onField;
+        for (int side : {SIDE_PLAYER, SIDE_CPU})
+            for (int row = 0; row < kFieldRows; ++row)
+                for (int c = 0; c < kFieldCols; ++c)
+                    if (int poem = s.m_field.Cell(side, c, row)) {
+                        EXPECT_TRUE(onField.insert(poem).second) << poem;
+                        EXPECT_TRUE(s.m_deal.IsInPlay(poem)) << poem;
+                    }
+        // The reading in progress may have taken its card already.
+        const std::set<int> read(s.m_deal.m_aOrder, s.m_deal.m_aOrder + std::min(100, s.m_nReadCount + 1));
+        for (int poem : s.m_deal.m_aInPlay)
+            if (!onField.count(poem)) {
+                EXPECT_TRUE(read.count(poem)) << poem << " left unread";
+            }
+        EXPECT_EQ(s.m_field.CountSide(SIDE_PLAYER), s.m_nPlayerCount);
+        EXPECT_EQ(s.m_field.CountSide(SIDE_CPU), s.m_nOpponentCount);
+    }
+
+    CSceneHarness h;
+    CString m_scorePath;
+};
+
+// Puts poem at position i of the reading order, keeping it a permutation.
+inline void ReadAt(GenpeiDeal& deal, int i, int poem) {
+    std::swap(*std::find(deal.m_aOrder, deal.m_aOrder + 100, poem), deal.m_aOrder[i]);
+}
+
+
+// A cell's middle on the screen.
+inline POINT CellMiddle(const CKarutaField& f, int col, int row) { return Centre(f.CellRect(SIDE_PLAYER, col, row)); }
+
+}  // namespace genpeitest

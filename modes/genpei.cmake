@@ -1,0 +1,17 @@
+# The field of 源平合戦 and 競技かるた and their computer opponent, without the screen.
+kasumino_library(kasumino_field_rules
+  SOURCES KarutaField.cpp CpuOpponent.cpp
+  PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_base)
+kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp
+  DEPS kasumino_field_rules kasumino_res_poems)
+if(TARGET kasumino_modes)
+  target_link_libraries(kasumino_modes PUBLIC kasumino_field_rules)
+  # The level choice and the memorisation countdown the field games share.
+  kasumino_test(field_setup_tests SOURCES FieldSetup_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  kasumino_test(genpei_tests SOURCES GenpeiGassenScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  # Whole games, kept out of the ThreadSanitizer run for their time.
+  kasumino_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+endif()
