@@ -19,7 +19,7 @@ constexpr int kWideTurnReadings = 20;
 
 }  // namespace
 
-void CTirasiCpu::SetLevel(int level) { m_nLevel = std::clamp(level, kMinLevel, kMaxLevel); }
+void CTirasiCpu::SetLevel(int level) { m_nLevel = ClampLevel(level); }
 
 void CTirasiCpu::MemoriseCards() {
     for (int i = 0; i < kMemorisedPerLevel * m_nLevel; ++i) m_aMemorised[i] = m_pDeck[crt::rand() % kCards];

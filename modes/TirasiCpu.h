@@ -5,6 +5,7 @@
 // hand.
 #pragma once
 
+#include "modes/CpuOpponent.h"
 #include "modes/TirasiRules.h"
 #include "platform/base/windef.h"
 #include "platform/text/CString.h"
@@ -23,8 +24,6 @@ protected:
 
 class CTirasiCpu {
 public:
-    static constexpr int kMinLevel = 1;
-    static constexpr int kMaxLevel = 5;
     static constexpr int kMemorisedPerLevel = 4;
     // Moves of the hand in one look: four times round every cell of the table
     // is far more than a consistent table needs; an inconsistent one (no card
@@ -33,7 +32,8 @@ public:
 
     CTirasiCpu(const int* deck, ITirasiHandView* view) : m_pDeck(deck), m_pView(view) {}
 
-    // The level is a divisor and sizes the memorised cards: kept to 1..5.
+    // The level is a divisor and sizes the memorised cards: kept to 1..5 as
+    // the level choice keeps it.
     void SetLevel(int level);
     // Once a game, on the dealt deck: 4 × level deck positions drawn at random
     // (repeats possible), their poems remembered.

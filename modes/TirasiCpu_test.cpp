@@ -120,7 +120,7 @@ TEST_F(TirasiCpuTest, LevelIsKeptToOneToFiveAndSizesTheMemory) {
         EXPECT_EQ(cpu.m_nLevel, c.level) << c.asked;
         cpu.MemoriseCards();
         const int used = 4 * c.level;
-        for (int i = 0; i < CTirasiCpu::kMemorisedPerLevel * CTirasiCpu::kMaxLevel; ++i) {
+        for (int i = 0; i < CTirasiCpu::kMemorisedPerLevel * kMaxLevel; ++i) {
             if (i < used) {
                 EXPECT_TRUE(std::find(deck, deck + kCards, cpu.m_aMemorised[i]) != deck + kCards);
                 EXPECT_TRUE(cpu.IsMemorised(cpu.m_aMemorised[i]));
