@@ -58,17 +58,7 @@ public:
     using CGenpeiGassenScene::m_nReadingCard;
 
     // Clicks the middle of the first enabled region that matches.
-    bool ClickRegion(const std::function<bool(const HitRegion&)>& match) {
-        for (int i = 0; i < CGameHost::kRegionCount; ++i) {
-            HitRegion r = m_pHost->GetHitRegion(i);
-            if (r.group != 0 && r.enabled && match(r)) {
-                POINT p = Centre(r.rect);
-                m_h.Click(p.x, p.y)();
-                return true;
-            }
-        }
-        return false;
-    }
+    bool ClickRegion(const std::function<bool(const HitRegion&)>& match) { return m_h.ClickRegion(match); }
     bool OnPlayersSide(int poem) {
         int side;
         return m_field.FindCard(poem, &side, nullptr, nullptr) && side == SIDE_PLAYER;

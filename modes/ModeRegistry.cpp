@@ -11,6 +11,7 @@ CScene* CreateAnkiScene(CGameHost* host);
 CScene* CreateBouzuMekuriScene(CGameHost* host);
 CScene* CreateGenpeiGassenScene(CGameHost* host);
 CScene* CreateYomiScene(CGameHost* host);
+CScene* CreateTirasiToriScene(CGameHost* host);
 
 void RegisterModes(ModeEntry* table) {
     if (!table) return;
@@ -18,4 +19,5 @@ void RegisterModes(ModeEntry* table) {
     table[MENU_BOUZU_MEKURI].create = CreateBouzuMekuriScene;
     table[MENU_ANKI].create = CreateAnkiScene;
     table[MENU_YOMI].create = CreateYomiScene;
+    table[MENU_TIRASI_TORI].create = CreateTirasiToriScene;
 }

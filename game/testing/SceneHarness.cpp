@@ -200,6 +200,17 @@ CSceneHarness::Action CSceneHarness::Click(int x, int y) {
     };
 }
 
+bool CSceneHarness::ClickRegion(const std::function<bool(const HitRegion&)>& match) {
+    for (int i = 0; i < CGameHost::kRegionCount; ++i) {
+        HitRegion r = m_host->GetHitRegion(i);
+        if (r.group != 0 && r.enabled && match(r)) {
+            Click((r.rect.left + r.rect.right) / 2, (r.rect.top + r.rect.bottom) / 2)();
+            return true;
+        }
+    }
+    return false;
+}
+
 CSceneHarness::Action CSceneHarness::RightClick(int x, int y) {
     Action press = Press(x, y, RIGHT), release = Release(x, y, RIGHT);
     return [press, release] {

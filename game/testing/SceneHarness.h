@@ -74,6 +74,9 @@ public:
     Action Release(int x, int y, Button button = LEFT);
     Action Drag(int x0, int y0, int x1, int y1, Button button = LEFT, int steps = 4);
     Action Click(int x, int y);
+    // Clicks the middle of the first enabled hit region that matches, at once;
+    // whether there was one.
+    bool ClickRegion(const std::function<bool(const HitRegion&)>& match);
     Action RightClick(int x, int y);
     Action Move(int x, int y);
     // Committed text in the answer box and its one change notice.
