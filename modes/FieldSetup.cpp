@@ -92,6 +92,8 @@ CString MemorisationClockText(int seconds) {
     return CCardDeck::FormatFullWidth(seconds, 0);
 }
 
+int MemorisationClockPointSize(int seconds) { return seconds >= 600 ? 220 : 320; }
+
 COLORREF MemorisationClockColour(int seconds) {
     if (seconds > 10) return 0xFFFFFF;
     if (seconds >= 6) return 0x00FFFF;
@@ -107,9 +109,14 @@ BOOL MemorisationTime(CScene& scene, int seconds) {
     scene.DrawText12(817, 373, "さい", kTextColour);
     scene.ShowMarker(873, 383, MARKER_RED_A);
     CFont font;
-    font.CreatePointFont(320, "MS 明朝");
+    int size = 0;
     BOOL finished = TRUE;
     for (int s = seconds; s >= 0; --s) {
+        if (MemorisationClockPointSize(s) != size) {
+            size = MemorisationClockPointSize(s);
+            font.DeleteObject();
+            font.CreatePointFont(size, "MS 明朝");
+        }
         scene.DrawShape(kClock.left, kClock.top, kClock.right, kClock.bottom, kClockFill, kFilled);
         scene.DrawTextCentered(&kClock, MemorisationClockText(s), MemorisationClockColour(s), &font);
         const int code = scene.WaitInput(WAIT_MARKER_REGIONS, 1000);

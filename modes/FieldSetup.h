@@ -32,3 +32,6 @@ BOOL MemorisationTime(CScene& scene, int seconds);
 // yellow from 10 and red from 5.
 CString MemorisationClockText(int seconds);
 COLORREF MemorisationClockColour(int seconds);
+// The clock's size in tenths of a point: 32 points, smaller for the five
+// characters of ten minutes and more, which would not fit its 158-pixel box.
+int MemorisationClockPointSize(int seconds);

@@ -114,6 +114,26 @@ TEST(MemorisationClock, MinutesAboveAMinuteThenSecondsWithTheirColours) {
     }
 }
 
+// Five characters at 32 points (about 43 pixels each) would not fit the clock's
+// 158-pixel box, whose edges would cut the first and last of them; below ten
+// minutes the clock keeps its 32 points.
+TEST(MemorisationClock, TenMinutesAndMoreFitTheBox) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int s : {900, 659, 600}) {
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(MemorisationClockPointSize(s), "MS 明朝"));
+        HGDIOBJ old = SelectObject(dc, font.GetSafeHandle());
+        const CString text = MemorisationClockText(s);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
+        SelectObject(dc, old);
+        EXPECT_GT(size.cx, 0) << s;
+        EXPECT_LE(size.cx, 158) << s;
+    }
+    DeleteDC(dc);
+    for (int s : {599, 300, 61, 60, 0}) EXPECT_EQ(MemorisationClockPointSize(s), 320) << s;
+}
+
 TEST_F(FieldSetupTest, TheCountdownRunsItsStepsOrEndsOnYesOrQuit) {
     struct Case {
         const char* what;
