@@ -2,7 +2,6 @@
 // made from the shared sheets, the card turn, the face and the reveal of both
 // verses on the real host. The clock is virtual, so the reader's fixed pacing
 // (measured by deck_bench) takes no time here and only the drawing is left.
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +67,3 @@ BENCHMARK(BM_TenVirtualMinutesIdleReaderAndPoller)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    QApplication app(argc, argv);
-    ui::InitializeUiThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 // 源平合戦: the field's drawing work of one reading on the real host: the
 // field redrawn with its regions, the card touched drawn tinted and then
 // untinted, the card taken off its cell and the counters.
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -47,13 +46,3 @@ BENCHMARK(BM_OneReadingFieldDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    QApplication app(argc, argv);
-    ui::InitializeUiThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 // 和歌の暗記: one click in the 決字変化 view, on the UI thread as the player
 // makes it: the hundred kimari-ji recomputed and the grid of about 1200 kana
 // drawn into its image and onto the real host's view.
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +22,3 @@ BENCHMARK(BM_KimariChangeClick)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    QApplication app(argc, argv);
-    ui::InitializeUiThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
