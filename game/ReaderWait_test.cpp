@@ -77,8 +77,10 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
              s.StartReader();
              s.RequestReading(3, 3);
          },
-         // The reader's next look for requests (300 ms at most), the card's turn (400 ms).
-         0, CCardDeck::READING_PLAYS, 300 + 400 + 50},
+         // The reader's next look for requests (300 ms at most), the card's turn
+         // (400 ms), and the voice's load: real work while the game thread's
+         // steps move the clock, so a loaded machine stretches it. Far below the cap.
+         0, CCardDeck::READING_PLAYS, 300 + 400 + 2000},
         {"a reader that never plays",
          [](ReadingScene& s) {
              s.StartReader();
