@@ -1,8 +1,9 @@
-// 源平合戦 on the scene harness: the scene with a scripted player, and the
-// fixture its tests share.
+// 源平合戦 and 競技かるた on the scene harness: the scene with a scripted player,
+// and the fixture their tests share.
 #pragma once
 
 #include "modes/GenpeiGassenScene.h"
+#include "modes/KyougiKarutaScene.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,11 @@ inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top
 // The scene with a script for the player: it answers every prompt at once,
 // chooses the level and, when asked to, takes the card read; the computer can
 // be switched off, and the board goes to a file of the test's own.
-class TestGenpei : public CGenpeiGassenScene {
+template <class Scene>
+class TestFieldMatch : public Scene {
 public:
-    TestGenpei(CSceneHarness& h, const CString& scorePath)
-        : CGenpeiGassenScene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
+    using Self = TestFieldMatch<Scene>;
+    TestFieldMatch(CSceneHarness& h, const CString& scorePath) : Scene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
 
     int level = 1;
     bool answerPrompts = true;
@@ -42,20 +44,22 @@ public:
     std::function<void(GenpeiDeal&)> deal;
     // Every poll, before the player's answers; may end the wait with a code, or
     // keep the player from answering.
-    std::function<int(TestGenpei&, int mask, int elapsedMs, bool* answer)> script;
+    std::function<int(Self&, int mask, int elapsedMs, bool* answer)> script;
     // At the first poll of every reading's card wait.
-    std::function<void(TestGenpei&)> onReading;
+    std::function<void(Self&)> onReading;
 
     int rankings = 0;
     int stored = -2;
     BOOL won = -1;
     int playerTakes = 0;
 
-    using CGenpeiGassenScene::m_cpu;
-    using CGenpeiGassenScene::m_deal;
-    using CGenpeiGassenScene::m_field;
-    using CGenpeiGassenScene::m_nReadCount;
-    using CGenpeiGassenScene::m_nReadingCard;
+    using Scene::m_cpu;
+    using Scene::m_deal;
+    using Scene::m_field;
+    using Scene::m_nOpponentCount;
+    using Scene::m_nPlayerCount;
+    using Scene::m_nReadCount;
+    using Scene::m_nReadingCard;
 
     // Clicks the middle of the first enabled region that matches.
     bool ClickRegion(const std::function<bool(const HitRegion&)>& match) { return m_h.ClickRegion(match); }
@@ -66,13 +70,13 @@ public:
 
 protected:
     void DealCards() override {
-        CGenpeiGassenScene::DealCards();
+        Scene::DealCards();
         if (deal) deal(m_deal);
     }
     void ShowMatchRanking(BOOL w, int player, int cpu) override {
         ++rankings;
         won = w;
-        stored = RunRankingBoard(m_pHost, m_scorePath, w, player, cpu, GAME_GENPEI_GASSEN);
+        stored = RunRankingBoard(this->m_pHost, m_scorePath, w, player, cpu, this->m_nGameId);
     }
     int ModePollInput(int mask, int elapsedMs) override {
         bool answer = answerPrompts;
@@ -88,7 +92,7 @@ protected:
         if (takeAfterMs && mask == GROUP_CARDS && m_nReadingCard != 0 && elapsedMs == takeAfterMs &&
             ClickRegion([&](const HitRegion& r) { return r.code == m_nReadingCard && (r.group & GROUP_CARDS); }))
             ++playerTakes;
-        return computer ? CGenpeiGassenScene::ModePollInput(mask, elapsedMs) : 0;
+        return computer ? Scene::ModePollInput(mask, elapsedMs) : 0;
     }
 
 private:
@@ -107,6 +111,9 @@ private:
     CString m_scorePath;
     int m_nLastReading = -1;
 };
+
+using TestGenpei = TestFieldMatch<CGenpeiGassenScene>;
+using TestKyougi = TestFieldMatch<CKyougiKarutaScene>;
 
 class GenpeiSceneTest : public TestFolder {
 protected:
@@ -135,7 +142,8 @@ protected:
     }
 
     // The field holds only cards dealt, each once; what left it was read.
-    static void ExpectConserved(const TestGenpei& s) {
+    template <class Scene>
+    static void ExpectConserved(const TestFieldMatch<Scene>& s) {
         std::set<int> onField;
         for (int side : {SIDE_PLAYER, SIDE_CPU})
             for (int row = 0; row < kFieldRows; ++row)
