@@ -19,6 +19,7 @@
 #include "game/GameIds.h"
 #include "game/PoemReader.h"
 #include "game/RankingBoard.h"
+#include "game/SharedImages.h"
 #include "game/testing/SceneHarness.h"
 #include "platform/crt/Crt.h"
 #include "platform/files/TestFolder.h"
@@ -49,6 +50,7 @@ public:
     std::function<void(Self&)> onReading;
 
     int rankings = 0;
+    DWORD rankingMs = 0;  // when the board came, on the run's clock
     int stored = -2;
     BOOL won = -1;
     int playerTakes = 0;
@@ -75,6 +77,7 @@ protected:
     }
     void ShowMatchRanking(BOOL w, int player, int cpu) override {
         ++rankings;
+        rankingMs = m_h.Elapsed();
         won = w;
         stored = RunRankingBoard(this->m_pHost, m_scorePath, w, player, cpu, this->m_nGameId);
     }
@@ -171,6 +174,25 @@ inline void ReadAt(GenpeiDeal& deal, int i, int poem) {
     std::swap(*std::find(deal.m_aOrder, deal.m_aOrder + 100, poem), deal.m_aOrder[i]);
 }
 
+
+// Whether the view shows a field card as its sheet has it, plain or tinted.
+inline bool ShowsFieldCard(CSceneHarness& h, int poem, const RECT& cell, bool turned, bool tinted = false) {
+    CDib* sheet = h.Host().SharedImage(tinted ? SHARED_FIELD_CARDS_TINTED : SHARED_FIELD_CARDS);
+    const int index = poem - 1 + (turned ? 100 : 0);
+    return h.ViewShows(cell.left, cell.top, sheet, (index % 10) * kFieldCardW, (index / 10) * kFieldCardH, kFieldCardW,
+                       kFieldCardH);
+}
+
+// Every card on the field is on show in its cell (none tinted).
+inline void ExpectFieldShown(CSceneHarness& h, const CKarutaField& field) {
+    for (int side : {SIDE_PLAYER, SIDE_CPU})
+        for (int row = 0; row < kFieldRows; ++row)
+            for (int c = 0; c < kFieldCols; ++c)
+                if (int poem = field.Cell(side, c, row)) {
+                    EXPECT_TRUE(ShowsFieldCard(h, poem, field.CellRect(side, c, row), side == SIDE_CPU))
+                        << "poem " << poem << " at side " << side << " " << c << "," << row;
+                }
+}
 
 // A cell's middle on the screen.
 inline POINT CellMiddle(const CKarutaField& f, int col, int row) { return Centre(f.CellRect(SIDE_PLAYER, col, row)); }

@@ -16,3 +16,10 @@ if(TARGET kasumino_modes)
   kasumino_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
     DEPS kasumino_modes kasumino_game_testing)
 endif()
+if(TARGET kasumino_modes)
+  kasumino_test(kyougi_tests SOURCES KyougiKarutaScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  # Whole games, kept out of the ThreadSanitizer run for their time.
+  kasumino_test(kyougi_game_tests SOURCES KyougiKarutaGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+endif()

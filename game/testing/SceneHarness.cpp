@@ -452,18 +452,34 @@ COLORREF CSceneHarness::ViewPixel(int x, int y) {
     return c;
 }
 
-bool CSceneHarness::ViewMatchesBackBuffer(int x, int y, int w, int h) {
+bool CSceneHarness::ShootView(CDib* shot, int x, int y, int w, int h) {
     HWND hwnd = m_view->GetSafeHwnd();
     HDC hdc = ::GetDC(hwnd);
     if (!hdc) return false;
-    CDib shot(24, w, h, DIB_NO_KEY);
-    {
-        CDC dc;
-        dc.Attach(hdc);
-        shot.BitBltFrom(&dc, 0, 0, w, h, x, y, SRCCOPY);
-        dc.Detach();
-    }
+    CDC dc;
+    dc.Attach(hdc);
+    shot->BitBltFrom(&dc, 0, 0, w, h, x, y, SRCCOPY);
+    dc.Detach();
     ::ReleaseDC(hwnd, hdc);
+    return true;
+}
+
+bool CSceneHarness::ViewShows(int x, int y, CDib* image, int sx, int sy, int w, int h) {
+    if (!image || !image->IsValid()) return false;
+    CDib shot(24, w, h, DIB_NO_KEY), expected(24, w, h, DIB_NO_KEY);
+    if (!ShootView(&shot, x, y, w, h)) return false;
+    expected.DrawFrom(image, 0, 0, w, h, sx, sy, SRCCOPY);
+    for (int j = 0; j < h; ++j) {
+        const BYTE* a = shot.GetPixelAddress(0, j);
+        const BYTE* b = expected.GetPixelAddress(0, j);
+        if (!a || !b || std::memcmp(a, b, static_cast<size_t>(w) * 3) != 0) return false;
+    }
+    return true;
+}
+
+bool CSceneHarness::ViewMatchesBackBuffer(int x, int y, int w, int h) {
+    CDib shot(24, w, h, DIB_NO_KEY);
+    if (!ShootView(&shot, x, y, w, h)) return false;
     CDib& back = m_host->m_dibBackBuffer;
     for (int j = 0; j < h; ++j) {
         const BYTE* a = shot.GetPixelAddress(0, j);

@@ -26,6 +26,7 @@
 #include "game/TitleScene.h"
 #include "platform/ui/Wnd.h"
 
+class CDib;
 class TestConfigHome;
 
 class CSceneHarness {
@@ -112,6 +113,9 @@ public:
     // Whether the view shows exactly the back buffer in the rectangle; the first
     // difference goes to the test's log.
     bool ViewMatchesBackBuffer(int x, int y, int w, int h);
+    // Whether the view shows image's rectangle (sx, sy, w, h) at (x, y), as that
+    // rectangle looks once copied into a 24-bit image.
+    bool ViewShows(int x, int y, CDib* image, int sx, int sy, int w, int h);
     // Where the last scripted move left the pointer.
     POINT Pointer() const { return m_pointer; }
 
@@ -150,6 +154,8 @@ private:
     void Fail(const std::string& why);
     bool Finish(const std::function<bool()>& ended, int realBudgetMs);
     void BeginRun(DWORD virtualBudgetMs);
+    // The view's rectangle at (x, y) into shot's top-left.
+    bool ShootView(CDib* shot, int x, int y, int w, int h);
 
     std::unique_ptr<TestConfigHome> m_config;
     std::unique_ptr<CWnd> m_view;
