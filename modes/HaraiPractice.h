@@ -14,6 +14,7 @@
 
 class CPlayModeScene;
 class CKarutaField;
+class CSound;
 
 // The demonstration's cursor path in view coordinates, ended by (0, 0).
 constexpr int kHaraiDemoPoints = 175;
@@ -91,18 +92,23 @@ private:
     ULONGLONG Now() const;
     int DoEvaluate(const CKarutaField& field, int readingCard);
 
-    void Offer(bool firstOffer);
+    void RunPractice();
+    // The offer: with a choice (a calibration was loaded) 真 or 偽, else 真 only.
+    void Offer(bool choice);
     int WaitOffer();
     void Demonstration();
     void WalkDemoPath();
+    void DemoText(const char* line1, const char* line2);
     void CountDown();
     HaraiCalibration RunMeasurement();
-    void PlaySignal(class CSound& signal);
-    void WaitSignalEnd(class CSound& signal);
-    bool Passed();
+    void WaitSignalEnd(CSound& signal);
+    void Passed();
+    // FALSE when the player goes on to the game, TRUE to practise again.
     bool Failed(const HaraiCalibration& result);
     void TargetCheck(POINT p);
+    void ResetTarget();
     void DrawTarget();
+    void DrawStartBox(bool active);
     void RestoreField();
 
     // Waits that leave the practice on quit.

@@ -2,7 +2,7 @@
 kasumino_library(kasumino_field_rules
   SOURCES KarutaField.cpp CpuOpponent.cpp HaraiRules.cpp
   PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_util_files kasumino_base)
-kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp
+kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp HaraiRules_test.cpp
   DEPS kasumino_field_rules kasumino_res_poems)
 if(TARGET kasumino_modes)
   target_link_libraries(kasumino_modes PUBLIC kasumino_field_rules)
