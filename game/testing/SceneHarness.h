@@ -80,6 +80,11 @@ public:
     bool ClickRegion(const std::function<bool(const HitRegion&)>& match);
     Action RightClick(int x, int y);
     Action Move(int x, int y);
+    // Moves the pointer with no button held, anywhere: outside the view too, where
+    // the view sees no move (the cursor seam still reports the point).
+    Action CursorTo(int x, int y);
+    // A scripted stroke: the pointer at points[i] at virtual time startMs + i × stepMs.
+    CSceneHarness& CursorPath(DWORD startMs, DWORD stepMs, const std::vector<POINT>& points);
     // Committed text in the answer box and its one change notice.
     Action Type(const std::string& text);
     Action Key(UINT vk);
@@ -117,7 +122,13 @@ public:
     // rectangle looks once copied into a 24-bit image.
     bool ViewShows(int x, int y, CDib* image, int sx, int sy, int w, int h);
     // Where the last scripted move left the pointer.
-    POINT Pointer() const { return m_pointer; }
+    POINT Pointer() const;
+    // Where the program put the pointer itself (SetCursorPos), in view coordinates.
+    struct CursorMove {
+        POINT p;
+        DWORD ms;
+    };
+    std::vector<CursorMove> CursorMoves();
 
     // What the scene did, in order.
     std::vector<SoundEntry> Sounds();
@@ -167,7 +178,11 @@ private:
     DWORD m_budget = 0;
     int m_waitBase = 0;
     std::string m_failure;
+    void SetPointer(POINT p);
+    // The pointer is read on the scene's thread too (harai-te measures it).
+    mutable std::mutex m_pointerMutex;
     POINT m_pointer{-1, -1};
+    std::vector<CursorMove> m_cursorMoves;
     bool m_left = false;
     bool m_right = false;
     bool m_clockTaken = false;
