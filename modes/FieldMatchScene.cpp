@@ -75,7 +75,7 @@ void CFieldMatchScene::SetUpMatch(const FieldMatchStyle& style) {
 
     DealCards();
 
-    DrawShape(1, 300, 798, 301, kMiddleLineColour, kOutline);
+    DrawMiddleLine();
     {
         std::lock_guard<std::recursive_mutex> lock(m_fieldMutex);
         m_cpu.LayOutCpuCards(m_deal.m_aPlayerDeal, m_deal.m_aCpuDeal);
@@ -232,7 +232,20 @@ void CFieldMatchScene::DrawTouched(int poem, BOOL tinted) {
     DrawFieldCardTinted(tinted, poem, rc.left, rc.top, side == SIDE_CPU);
 }
 
-void CFieldMatchScene::RedrawCard(int poem) { DrawTouched(poem, FALSE); }
+void CFieldMatchScene::DrawMiddleLine() { DrawShape(1, 300, 798, 301, kMiddleLineColour, kOutline); }
+
+void CFieldMatchScene::RepaintField() {
+    DrawFieldBorder();
+    DrawMiddleLine();
+    std::lock_guard<std::recursive_mutex> lock(m_fieldMutex);
+    for (int side : {SIDE_CPU, SIDE_PLAYER})
+        for (int r = 0; r < kFieldRows; ++r)
+            for (int c = 0; c < kFieldCols; ++c)
+                if (int poem = m_field.Cell(side, c, r)) {
+                    const RECT& rc = m_field.CellRect(side, c, r);
+                    DrawFieldCard(poem, rc.left, rc.top, side == SIDE_CPU);
+                }
+}
 
 void CFieldMatchScene::DrawGrid(BOOL on) {
     for (int r = 0; r < kFieldRows; ++r)
@@ -416,7 +429,9 @@ BOOL CFieldMatchScene::ModeWantsHandCursor(int x, int y) {
     return m_field.PlayerCellAt(x, y, &c, &r) && m_field.Cell(SIDE_PLAYER, c, r) != 0;
 }
 
-int CFieldMatchScene::ModePollInput(int mask, int) {
+int CFieldMatchScene::ModePollInput(int mask, int) { return PollComputer(mask); }
+
+int CFieldMatchScene::PollComputer(int mask) {
     if (m_bCpuSuspended) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_fieldMutex);
     return m_cpu.Poll(mask, m_nReadingCard, m_nPlayerCount + m_nOpponentCount);

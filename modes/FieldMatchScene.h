@@ -43,6 +43,8 @@ protected:
     void OnModeMouseDown(UINT flags, int x, int y) override;
     BOOL ModeWantsHandCursor(int x, int y) override;
     int ModePollInput(int mask, int elapsedMs) override;
+    // The computer opponent's step of a poll.
+    virtual int PollComputer(int mask);
     // The deal and the reading order (a test may fix them).
     virtual void DealCards();
     // Between the level choice and the deal (競技かるた's harai-te practice).
@@ -103,8 +105,10 @@ protected:
     void RemoveCard(int poem);
     void DrawGrid(BOOL on);
     void DrawTouched(int poem, BOOL tinted);
-    // A card drawn again where it lies, without touching its region.
-    void RedrawCard(int poem);
+    void DrawMiddleLine();
+    // Every card drawn again where it lies, with the lines of the field, without
+    // touching the regions: after something was drawn over the field and taken off.
+    void RepaintField();
 
     void ShowHand(int poem, BOOL tinted) override;
 

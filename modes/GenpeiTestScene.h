@@ -38,6 +38,8 @@ public:
     TestFieldMatch(CSceneHarness& h, const CString& scorePath) : Scene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
 
     int level = 1;
+    // The answer to the harai-te practice's offer, when it is there (偽: no practice).
+    int practiceAnswer = MARKER_RED_B;
     bool answerPrompts = true;
     bool computer = true;
     // The player takes the card read after this many ms of the card wait (0: never).
@@ -95,12 +97,16 @@ protected:
         if (takeAfterMs && mask == GROUP_CARDS && m_nReadingCard != 0 && elapsedMs == takeAfterMs &&
             ClickRegion([&](const HitRegion& r) { return r.code == m_nReadingCard && (r.group & GROUP_CARDS); }))
             ++playerTakes;
-        return computer ? Scene::ModePollInput(mask, elapsedMs) : 0;
+        return Scene::ModePollInput(mask, elapsedMs);
     }
+    int PollComputer(int mask) override { return computer ? Scene::PollComputer(mask) : 0; }
 
 private:
     void Answer(int mask) {
-        if (mask & (WAIT_MARKER_REGIONS | MARKER_ANY)) {
+        if (mask == (MARKER_ANY | GROUP_CARDS)) {  // 競技かるた's offer of the harai-te practice
+            if (!ClickRegion([&](const HitRegion& r) { return r.code == practiceAnswer; }))
+                ClickRegion([](const HitRegion& r) { return r.code == MARKER_RED_A; });
+        } else if (mask & (WAIT_MARKER_REGIONS | MARKER_ANY)) {
             if (!ClickRegion([](const HitRegion& r) { return r.code == MARKER_RED_A; }))
                 ClickRegion([](const HitRegion& r) { return (r.group & WAIT_MARKER_REGIONS) != 0; });
         } else if (mask == GROUP_CARDS && m_nPlayerCount == 0) {  // the level choice

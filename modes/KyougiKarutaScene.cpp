@@ -37,10 +37,59 @@ void CKyougiKarutaScene::RunMode() {
     EndMatch();
 }
 
+void CKyougiKarutaScene::AfterLevelChoice() {
+    if (!m_harai.Practice()) CheckQuit();
+}
+
+int CKyougiKarutaScene::ModePollInput(int mask, int) {
+    if (int code = m_harai.Measure()) return code;
+    const int code = PollComputer(mask);
+    m_harai.NoteCursor();
+    return code;
+}
+
+int CKyougiKarutaScene::WaitCardInput(unsigned timeoutMs) {
+    CHaraiTe::MeasuredWait measuring(m_harai);
+    return WaitChoice(GROUP_CARDS, timeoutMs);
+}
+
 void CKyougiKarutaScene::ReadToEnd(int upper, int lower, int stepMs) {
     RequestReading(upper, lower);
     WaitForReadingEnd([this] { return m_bQuit != 0; }, stepMs);
     CheckQuit();
+}
+
+int CKyougiKarutaScene::Touched(int code, int p, bool* byPlayer, bool* swept) {
+    *byPlayer = true;
+    *swept = false;
+    if (m_harai.IsSweep(code)) {
+        int list[kMaxSideCards], nearest = 0, n;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_fieldMutex);
+            n = m_harai.EvaluateSweep(m_field, p, list, &nearest);
+        }
+        *swept = n > 0;
+        return kyougi::SweptTouch(list, n, nearest, p);
+    }
+    if (code == INPUT_QUIT || code == 0) return 0;
+    *byPlayer = code > 0;
+    const int card = code > 0 ? code : -code;
+    if (!*byPlayer && IsHaraiOn()) {
+        // The computer's take looks like a sweep too.
+        std::lock_guard<std::recursive_mutex> lock(m_fieldMutex);
+        m_harai.ShowCpuSweep(m_field, card, p);
+        *swept = m_harai.LastSweep().count > 0;
+    } else {
+        ShowTouch(card);
+    }
+    return card;
+}
+
+void CKyougiKarutaScene::ClearAfterSweep(bool swept) {
+    m_harai.RestoreFlownCards();
+    // The swept cards are still in play, and the flying ones may have covered
+    // their neighbours and the lines.
+    if (swept) RepaintField();
 }
 
 BOOL CKyougiKarutaScene::PlayReading() {
@@ -66,14 +115,15 @@ BOOL CKyougiKarutaScene::PlayReading() {
             SlidePanelOut();
             break;
         }
-        const bool byPlayer = v > 0;
-        const int card = byPlayer ? v : -v;
-        ShowTouch(card);
+        bool byPlayer, swept;
+        const int card = Touched(v, p, &byPlayer, &swept);
+        if (card == 0) continue;  // a sweep over no card: the wait goes on
 
         if (card != p) {
             SaveReadingCard();
             CPoemReader::Pause();
             ShowTakePopup(card, byPlayer, true, TakeTime(touch));
+            ClearAfterSweep(swept);
             DrawTouched(card, FALSE);
             DrawTouched(m_cpu.m_nCpuTarget, FALSE);
             // A fault on the side of the card read costs nothing.
@@ -89,6 +139,7 @@ BOOL CKyougiKarutaScene::PlayReading() {
         AbortReading(FALSE);
         ShowTakePopup(card, byPlayer, false, t);
         RecordTake(RECORD_KYOUGI_KARUTA, byPlayer, t);
+        ClearAfterSweep(swept);
         DrawTouched(m_cpu.m_nCpuTarget, FALSE);
         const int side = TakeOffField(card);
         DrawCounters();

@@ -196,7 +196,12 @@ TEST_F(KyougiSceneTest, TheQuitButtonEndsTheModeAtEveryStage) {
         int claimAt;         // the computer's claim of the card read, ms into the wait (0: none)
         bool faultClaim;     // …of a wrong card of its own side
         Pred at;             // the poll to quit in
+        bool practice = false;  // harai-te on, with no calibration: the practice is offered
     } cases[] = {
+        {"the harai-te practice's offer", 0, 0, false,
+         [](TestKyougi&, int mask, int) { return mask == (MARKER_ANY | GROUP_CARDS); }, true},
+        {"a wait of the harai-te practice", 0, 0, false,
+         [](TestKyougi&, int mask, int elapsed) { return mask == MARKER_ANY && elapsed == 2500; }, true},
         {"the level choice", 0, 0, false,
          [](TestKyougi& g, int mask, int) { return mask == GROUP_CARDS && g.m_nPlayerCount == 0; }},
         {"the confirmation of the level", 0, 0, false, [](TestKyougi&, int mask, int) { return mask == MARKER_ANY; }},
@@ -219,7 +224,9 @@ TEST_F(KyougiSceneTest, TheQuitButtonEndsTheModeAtEveryStage) {
         SCOPED_TRACE(c.what);
         CSceneHarness run;
         run.Host().Options().Set(OPTION_GRAPHIC, FALSE);
+        run.Host().Options().Set(OPTION_HARAI, c.practice);
         TestKyougi s(run, m_scorePath);
+        s.Harai().SetCalibrationPath(CString());
         s.computer = false;
         s.takeAfterMs = c.takeAfterMs;
         // The card read lies on the player's side: a computer's fault there sends a card.
@@ -254,6 +261,7 @@ TEST_F(KyougiSceneTest, TheQuitButtonEndsTheModeAtEveryStage) {
 TEST_F(KyougiSceneTest, TheQuitButtonEndsTheReadingOrderWaits) {
     auto play = [&](CSceneHarness& run, DWORD quitAt) {
         run.Host().Options().Set(OPTION_GRAPHIC, FALSE);
+        run.Host().Options().Set(OPTION_HARAI, FALSE);
         auto s = std::make_unique<TestKyougi>(run, m_scorePath);
         s->computer = false;
         s->script = [&run](TestKyougi& g, int mask, int, bool*) {

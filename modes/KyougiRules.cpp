@@ -2,13 +2,6 @@
 
 namespace kyougi {
 
-namespace {
-
-constexpr int kCpuSweepX = 490;
-constexpr int kCpuSweepRise = 400;
-
-}  // namespace
-
 int LowerVerseBefore(const int order[100], int readCount) {
     if (readCount <= 0) return kOpeningLowerAgain;
     return order[readCount > 100 ? 99 : readCount - 1];
@@ -26,12 +19,6 @@ int SweptTouch(const int* swept, int count, int nearest, int read) {
     for (int i = 0; i < count; ++i)
         if (swept[i] == read) return read;
     return nearest;
-}
-
-void CpuSweepLine(const RECT& cell, POINT* from, POINT* to) {
-    const POINT centre{cell.left + kFieldCardW / 2, cell.top + kFieldCardH / 2};
-    *to = centre;
-    *from = POINT{kCpuSweepX, centre.y - kCpuSweepRise};
 }
 
 }  // namespace kyougi

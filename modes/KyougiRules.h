@@ -1,6 +1,5 @@
 // The rules of 競技かるた that need no screen: the competition reading order,
-// whether a fault sends a card, which card a sweep touches, and where the
-// computer's claim sweeps from.
+// whether a fault sends a card, and which card a sweep touches.
 #pragma once
 
 #include "modes/KarutaField.h"
@@ -25,9 +24,5 @@ BOOL IsCardSent(const CKarutaField& field, int read, int touched);
 // The card a player's sweep touches: the card read when it is among the swept
 // cards, else the one nearest the sweep line; 0 when nothing was swept.
 int SweptTouch(const int* swept, int count, int nearest, int read);
-
-// The computer's claim shown as a sweep, in view coordinates: from high above
-// the middle of the field down to the claimed card's centre.
-void CpuSweepLine(const RECT& cell, POINT* from, POINT* to);
 
 }  // namespace kyougi

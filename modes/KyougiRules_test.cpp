@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
-#include <tuple>
 
 namespace {
 
@@ -62,19 +61,6 @@ TEST(KyougiRules, ASweepTouchesTheCardReadWhenSweptElseTheNearest) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(kyougi::SweptTouch(swept, c.count, c.nearest, c.read), c.touched) << c.what;
-}
-
-TEST(KyougiRules, TheComputersSweepComesDownToTheCardsCentre) {
-    CKarutaField field;
-    for (auto [side, col, row] : {std::tuple{SIDE_CPU, 0, 0}, {SIDE_PLAYER, 13, 2}, {SIDE_PLAYER, 4, 0}}) {
-        const RECT& cell = field.CellRect(side, col, row);
-        POINT from, to;
-        kyougi::CpuSweepLine(cell, &from, &to);
-        EXPECT_EQ(to.x, cell.left + 25);
-        EXPECT_EQ(to.y, cell.top + 35);
-        EXPECT_EQ(from.x, 490);
-        EXPECT_EQ(from.y, to.y - 400);
-    }
 }
 
 }  // namespace
