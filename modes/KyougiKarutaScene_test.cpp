@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -45,6 +46,48 @@ int DeadCard(const GenpeiDeal& d) {
     return 0;
 }
 
+
+// A stroke of the cursor, one point a poll: a slow approach to a, one fast step
+// to b, then a rest at b that ends the sweep.
+class Stroke {
+public:
+    Stroke() = default;
+    Stroke(POINT from, POINT a, POINT b) {
+        constexpr int kSlowStep = 80;  // px a poll: well under any sound threshold
+        POINT p = from;
+        for (;;) {
+            const int dx = a.x - p.x, dy = a.y - p.y;
+            const double d = std::sqrt(double(dx) * dx + double(dy) * dy);
+            if (d <= kSlowStep) break;
+            p = POINT{p.x + int(dx * kSlowStep / d), p.y + int(dy * kSlowStep / d)};
+            m_points.push_back(p);
+        }
+        m_points.insert(m_points.end(), {a, a, b, b});
+    }
+    // The next point, until the stroke is done.
+    void Step(CSceneHarness& h) {
+        if (Done()) return;
+        h.CursorTo(m_points[m_next].x, m_points[m_next].y)();
+        ++m_next;
+    }
+    bool Started() const { return m_next > 0; }
+    bool Done() const { return m_next >= m_points.size(); }
+
+private:
+    std::vector<POINT> m_points;
+    size_t m_next = 0;
+};
+
+// A horizontal sweep along a card's row that ends just past it.
+Stroke SweepOver(CSceneHarness& h, const CKarutaField& field, int poem) {
+    int side, col, row;
+    if (!field.FindCard(poem, &side, &col, &row)) return Stroke();
+    const RECT& cell = field.CellRect(side, col, row);
+    const int y = cell.top + kFieldCardH / 2, x = cell.left + kFieldCardW / 2;
+    return Stroke(h.Pointer(), POINT{x - 220, y}, POINT{x + 10, y});
+}
+
+
 class KyougiSceneTest : public GenpeiSceneTest {
 protected:
     void SetUp() override {
@@ -52,6 +95,14 @@ protected:
         // The reveal's drawing is most of a reading's real time.
         h.Host().Options().Set(OPTION_GRAPHIC, FALSE);
         h.Host().Options().Set(OPTION_HARAI, FALSE);
+    }
+    // A calibration of the defaults in the test's folder: the practice's offer has its 偽.
+    void WriteCalibration(TestKyougi& s, int threshold = 250, int average = 50) {
+        std::string bytes(8, '\0');
+        std::memcpy(&bytes[0], &threshold, 4);
+        std::memcpy(&bytes[4], &average, 4);
+        Put("Harai.dat", bytes);
+        s.Harai().SetCalibrationPath(Win("Harai.dat"));
     }
 };
 
@@ -185,6 +236,99 @@ TEST_F(KyougiSceneTest, WithHaraiTeOffTheComputersTakeLooksLikeAClick) {
     // Taken from the player's side: the computer sent one back.
     EXPECT_EQ(s.m_nPlayerCount, 25);
     EXPECT_EQ(s.m_nOpponentCount, 24);
+}
+
+// Harai-te on: strokes of the cursor during the first reading's wait.
+TEST_F(KyougiSceneTest, SweepsTakeFaultOrMissAndTheFieldStaysInView) {
+    enum Read { PLAYERS_BACK_ROW, CPU_SIDE };
+    enum Kind { SWEEP_OVER_READ, SWEEP_OVER_OTHER, SWEEP_OVER_NOTHING, CLICK_DURING_SWEEP, CPU_CLAIM };
+    struct Case {
+        const char* what;
+        Read read;
+        Kind kind;
+        int playerAfter, cpuAfter;  // after the touch
+        int sweeps, touches;        // sounds 15 and 9
+    } cases[] = {
+        {"a sweep over the card read takes it", PLAYERS_BACK_ROW, SWEEP_OVER_READ, 24, 25, 1, 0},
+        // Its nearest card is the player's own, as is the card read: nothing is sent.
+        {"a sweep over another card of the same side", PLAYERS_BACK_ROW, SWEEP_OVER_OTHER, 25, 25, 1, 0},
+        {"a sweep over another side's card", CPU_SIDE, SWEEP_OVER_OTHER, 26, 24, 1, 0},
+        {"a sweep over no card is no touch", PLAYERS_BACK_ROW, SWEEP_OVER_NOTHING, 25, 25, 0, 0},
+        {"a click during a sweep is a click", PLAYERS_BACK_ROW, CLICK_DURING_SWEEP, 24, 25, 0, 1},
+        {"the computer's take sweeps", PLAYERS_BACK_ROW, CPU_CLAIM, 25, 24, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSceneHarness run;
+        run.Host().Options().Set(OPTION_GRAPHIC, FALSE);
+        run.Host().Options().Set(OPTION_HARAI, TRUE);
+        TestKyougi s(run, m_scorePath);
+        WriteCalibration(s);
+        s.computer = false;
+        s.deal = [&](GenpeiDeal& d) { ReadAt(d, 0, c.read == CPU_SIDE ? d.m_aCpuDeal[3] : d.m_aPlayerDeal[20]); };
+        Stroke stroke;
+        bool touched = false, checked = false;
+        int sweeps = -1, touches = -1;
+        s.script = [&](TestKyougi& g, int mask, int elapsed, bool*) {
+            if (mask != GROUP_CARDS || g.m_nReadingCard == 0 || checked) return 0;
+            const int p = g.m_deal.m_aOrder[0];
+            if (touched) {
+                // The next card wait after the touch: the same reading's (a miss, or a
+                // fault), or the next one's after a take.
+                checked = true;
+                sweeps = CountPlayed(run, SOUND_SWEEP);
+                touches = CountPlayed(run, SOUND_CARD_TOUCH);
+                EXPECT_EQ(g.m_nPlayerCount, c.playerAfter);
+                EXPECT_EQ(g.m_nOpponentCount, c.cpuAfter);
+                // Swept cards stay in play: each one is back in view.
+                ExpectFieldShown(run, g.m_field);
+                ExpectOneRegionPerCard(run.Host(), g.m_field);
+                ClickQuit(run);
+                return 0;
+            }
+            if (elapsed == 50 && !stroke.Started()) {
+                int target = p;
+                if (c.kind == SWEEP_OVER_OTHER)
+                    // The read card's side is the other one, or the read card lies in
+                    // the back row: a card of the player's front row.
+                    target = c.read == CPU_SIDE ? OtherCardOf(g.m_field, SIDE_PLAYER, p) : g.m_field.Cell(SIDE_PLAYER, 4, 1);
+                stroke = SweepOver(run, g.m_field, target);
+                if (c.kind == SWEEP_OVER_NOTHING) stroke = Stroke(run.Pointer(), POINT{820, 560}, POINT{960, 560});
+                if (c.kind == CLICK_DURING_SWEEP) {
+                    // Only the slow approach: the fast step is the click's.
+                    int side, col, row;
+                    g.m_field.FindCard(p, &side, &col, &row);
+                    const RECT& cell = g.m_field.CellRect(side, col, row);
+                    const POINT a{cell.left + 25 - 220, cell.top + 35};
+                    stroke = Stroke(run.Pointer(), a, a);
+                }
+            }
+            switch (c.kind) {
+            case CPU_CLAIM:
+                if (elapsed != 1000) return 0;
+                touched = true;
+                return -p;
+            case CLICK_DURING_SWEEP:
+                if (!stroke.Done()) {
+                    stroke.Step(run);
+                    return 0;
+                }
+                // The pointer jumps onto the card (a fast step) and clicks it at once.
+                touched = true;
+                g.ClickRegion([&](const HitRegion& r) { return r.code == p && (r.group & GROUP_CARDS); });
+                return 0;
+            default:
+                // The last point's rest ends the sweep in this very poll.
+                stroke.Step(run);
+                touched = stroke.Done();
+                return 0;
+            }
+        };
+        ASSERT_TRUE(run.RunScene(s, 20000000, 120000)) << run.Failure();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(sweeps, c.sweeps);
+        EXPECT_EQ(touches, c.touches);
+    }
 }
 
 // The stages of a game, each ended by the quit button.
