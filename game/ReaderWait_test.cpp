@@ -106,4 +106,43 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
     }
 }
 
+// The wait to the end of a reading: a whole verse, the quit button while it
+// plays, an abort, and a reader that stops under it.
+TEST_F(ReaderWaitTest, TheWaitToTheEndOfAReadingEndsWithItsEnd) {
+    struct Case {
+        const char* what;
+        DWORD quitAt;     // 0: never
+        DWORD abortAt;    // 0: never
+        DWORD stopAt;     // the reader stopped (0: never)
+        CCardDeck::ReadingWait result;
+    } cases[] = {
+        {"a lower verse read to its end", 0, 0, 0, CCardDeck::READING_DONE},
+        {"the quit button while it plays", 1500, 0, 0, CCardDeck::READING_QUIT},
+        {"aborted while it plays", 0, 1500, 0, CCardDeck::READING_DONE},
+        {"the reader stopped while it plays", 0, 0, 1500, CCardDeck::READING_NO_READER},
+    };
+    for (const auto& c : cases) {
+        CCardDeck::ReadingWait result = CCardDeck::READING_SILENT;
+        bool over = false;
+        scene.body = [&] {
+            scene.StartReader();
+            scene.RequestReading(0, 7);
+            const DWORD t0 = GetTickCount();
+            bool acted = false;
+            // The abort and the stop come between two of the wait's looks.
+            result = scene.WaitForReadingEnd([&] {
+                const DWORD t = GetTickCount() - t0;
+                if (!acted && c.abortAt && t >= c.abortAt) scene.AbortReading(FALSE), acted = true;
+                if (!acted && c.stopAt && t >= c.stopAt) scene.StopReader(), acted = true;
+                return c.quitAt != 0 && t >= c.quitAt;
+            });
+            over = !scene.IsPlaying() && !scene.IsPending();
+            scene.StopReader();
+        };
+        ASSERT_TRUE(h.RunScene(scene)) << c.what << ": " << h.Failure();
+        EXPECT_EQ(c.result, result) << c.what;
+        if (result == CCardDeck::READING_DONE) EXPECT_TRUE(over) << c.what;
+    }
+}
+
 }  // namespace
