@@ -113,7 +113,10 @@ void CFieldMatchScene::PanelBeforeReading() {
         SlidePanelIn(&m_dibPanel, kPanelX, kPanelY);
 }
 
-CFieldMatchScene::CardWait CFieldMatchScene::BeginCardWait(int p) {
+CFieldMatchScene::CardWait CFieldMatchScene::StartCardWait(int p, int lower, int stepMs) {
+    RequestReading(p, lower);
+    WaitForReading([this] { return m_bQuit != 0; }, stepMs);
+    CheckQuit();
     m_nReadingCard = p;
     NoteReadingStart();
     CardWait wait{m_deal.IsInPlay(p) ? static_cast<ULONGLONG>(kInPlayLimitSeconds)
@@ -129,12 +132,35 @@ int CFieldMatchScene::WaitForTouch(CardWait* wait, DWORD* touchTick) {
     *touchTick = GetTickCount();
     const ULONGLONG now = NowSeconds();
     wait->left = deadline > now ? deadline - now : 0;
+    if (v == 0) {
+        AbortReading(FALSE);
+        SlidePanelOut();
+    }
     return v;
+}
+
+BOOL CFieldMatchScene::CountsInPlay() const {
+    auto inRange = [](int n) { return n >= 1 && n <= kMaxSideCards; };
+    return inRange(m_nPlayerCount) && inRange(m_nOpponentCount);
 }
 
 void CFieldMatchScene::ShowTouch(int poem) {
     PlaySound(SOUND_CARD_TOUCH, PLAY_ONCE);
     if (m_nPlayerCount + m_nOpponentCount >= kFewCards) DrawTouched(poem, TRUE);
+}
+
+void CFieldMatchScene::ShowFault(int poem, bool byPlayer, DWORD touchTick) {
+    SaveReadingCard();
+    CPoemReader::Pause();
+    ShowTakePopup(poem, byPlayer, true, TakeTime(touchTick));
+}
+
+void CFieldMatchScene::ShowTake(int poem, bool byPlayer, DWORD touchTick, int recordMode) {
+    const DWORD t = TakeTime(touchTick);
+    m_nReadingCard = 0;
+    AbortReading(FALSE);
+    ShowTakePopup(poem, byPlayer, false, t);
+    RecordTake(recordMode, byPlayer, t);
 }
 
 void CFieldMatchScene::SaveReadingCard() { CaptureToDib(&m_dibSavedCard, kReadingCard.left, kReadingCard.top, 0, 0); }

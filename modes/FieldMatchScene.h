@@ -66,17 +66,25 @@ protected:
         ULONGLONG left;  // seconds left to the reading's deadline
         BOOL revealOn;   // the reveal was on when the reading started
     };
-    // The voice of poem p has started: the computer may go for it, the card
-    // regions answer, and the time limit runs.
-    CardWait BeginCardWait(int p);
+    // Reads poem p (its upper verse, and lower as the reader takes it) and
+    // waits in steps of stepMs for its voice; then the computer may go for it,
+    // the card regions answer, and the time limit runs.
+    CardWait StartCardWait(int p, int lower, int stepMs);
+    // Both sides hold 1 to 42 cards: the reading's wait goes on.
+    BOOL CountsInPlay() const;
     // One wait for a touch on the seconds left; 0 on time-out (at once with none
-    // left). Notes the touch tick and the seconds left afterwards.
+    // left), when the reading is aborted and the panel slides out. Notes the
+    // touch tick and the seconds left afterwards.
     int WaitForTouch(CardWait* wait, DWORD* touchTick);
     // The wait itself (競技かるた measures sweeps during it).
     virtual int WaitCardInput(unsigned timeoutMs) { return WaitChoice(GROUP_CARDS, timeoutMs); }
 
     // Sound 9 and the touched card tinted (not with fewer than 10 on the field).
     void ShowTouch(int poem);
+    // A fault: the reading card saved and its reading held, the fault popup.
+    void ShowFault(int poem, bool byPlayer, DWORD touchTick);
+    // A take: the reading over, the take popup, the player's time recorded.
+    void ShowTake(int poem, bool byPlayer, DWORD touchTick, int recordMode);
     // The reading card's area into m_dibSavedCard.
     void SaveReadingCard();
     // The faulter receives one card from the other side; the panel shows the

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMemorisationSeconds = 300;
 constexpr int kEndOfReadingPauseMs = 1000;
+constexpr int kReadingStepMs = 100;
 
 const FieldMatchStyle kStyle{
     {"源平合戦", 857, "私", "貴方", "枚", "枚", true},
@@ -40,29 +41,19 @@ BOOL CGenpeiGassenScene::PlayReading() {
     PanelBeforeReading();
 
     const int p = m_deal.m_aOrder[m_nReadCount];
-    RequestReading(p, p);
-    WaitForReading([this] { return m_bQuit != 0; }, 100);
-    CheckQuit();
-    CardWait wait = BeginCardWait(p);
+    CardWait wait = StartCardWait(p, p, kReadingStepMs);
 
-    auto inRange = [](int n) { return n >= 1 && n <= kMaxSideCards; };
-    while (inRange(m_nPlayerCount) && inRange(m_nOpponentCount)) {
+    while (CountsInPlay()) {
         DWORD touch = 0;
         const int v = WaitForTouch(&wait, &touch);
-        if (v == 0) {  // time-out
-            AbortReading(FALSE);
-            SlidePanelOut();
-            break;
-        }
+        if (v == 0) break;  // time-out
         const bool byPlayer = v > 0;
         const int card = byPlayer ? v : -v;
         ShowTouch(card);
 
         if (card != p) {
             // A fault: the faulter receives a card, and the reading goes on.
-            SaveReadingCard();
-            CPoemReader::Pause();
-            ShowTakePopup(card, byPlayer, true, TakeTime(touch));
+            ShowFault(card, byPlayer, touch);
             DrawTouched(card, FALSE);
             DrawTouched(m_cpu.m_nCpuTarget, FALSE);
             FaultSendsCard(byPlayer, wait.revealOn);
@@ -72,11 +63,7 @@ BOOL CGenpeiGassenScene::PlayReading() {
         }
 
         // A take.
-        const DWORD t = TakeTime(touch);
-        m_nReadingCard = 0;
-        AbortReading(FALSE);
-        ShowTakePopup(card, byPlayer, false, t);
-        RecordTake(RECORD_GENPEI_GASSEN, byPlayer, t);
+        ShowTake(card, byPlayer, touch, RECORD_GENPEI_GASSEN);
         DrawTouched(m_cpu.m_nCpuTarget, FALSE);
         const int side = TakeOffField(card);
         SlidePanelOut();

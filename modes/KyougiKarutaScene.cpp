@@ -101,28 +101,18 @@ BOOL CKyougiKarutaScene::PlayReading() {
     PanelBeforeReading();
 
     const int p = m_deal.m_aOrder[m_nReadCount];
-    RequestReading(p, 0);
-    WaitForReading([this] { return m_bQuit != 0; }, kReadingStepMs);
-    CheckQuit();
-    CardWait wait = BeginCardWait(p);
+    CardWait wait = StartCardWait(p, 0, kReadingStepMs);
 
-    auto inRange = [](int n) { return n >= 1 && n <= kMaxSideCards; };
-    while (inRange(m_nPlayerCount) && inRange(m_nOpponentCount)) {
+    while (CountsInPlay()) {
         DWORD touch = 0;
         const int v = WaitForTouch(&wait, &touch);
-        if (v == 0) {  // time-out
-            AbortReading(FALSE);
-            SlidePanelOut();
-            break;
-        }
+        if (v == 0) break;  // time-out
         bool byPlayer, swept;
         const int card = Touched(v, p, &byPlayer, &swept);
         if (card == 0) continue;  // a sweep over no card: the wait goes on
 
         if (card != p) {
-            SaveReadingCard();
-            CPoemReader::Pause();
-            ShowTakePopup(card, byPlayer, true, TakeTime(touch));
+            ShowFault(card, byPlayer, touch);
             ClearAfterSweep(swept);
             DrawTouched(card, FALSE);
             DrawTouched(m_cpu.m_nCpuTarget, FALSE);
@@ -134,11 +124,7 @@ BOOL CKyougiKarutaScene::PlayReading() {
         }
 
         // A take.
-        const DWORD t = TakeTime(touch);
-        m_nReadingCard = 0;
-        AbortReading(FALSE);
-        ShowTakePopup(card, byPlayer, false, t);
-        RecordTake(RECORD_KYOUGI_KARUTA, byPlayer, t);
+        ShowTake(card, byPlayer, touch, RECORD_KYOUGI_KARUTA);
         ClearAfterSweep(swept);
         DrawTouched(m_cpu.m_nCpuTarget, FALSE);
         const int side = TakeOffField(card);
