@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "game/testing/SceneHarness.h"
 #include "modes/KyougiKarutaScene.h"
+#include "platform/crt/Crt.h"
 #include "platform/ui/Messages.h"
 #include "res/AssetIds.h"
 
@@ -35,12 +35,23 @@ public:
         RepaintField();
     }
 
-    // The card wait's polls, timed on the real clock.
+    // One card wait of pollLimit polls, on the real clock, while the reader reads
+    // poem with the reveal on; the times of the polls.
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> polls;
-    size_t pollLimit = 0;
+    size_t pollLimit = 100;
+    int poem = 1;
 
 protected:
+    void RunMode() override {
+        crt::SetVirtualTime(false);
+        StartReader();
+        RequestReading(poem, poem);
+        polls.clear();
+        WaitInput(GROUP_CARDS, 0);
+        AbortReading(TRUE);
+        StopReader();
+    }
     int ModePollInput(int, int) override {
         polls.push_back(Clock::now());
         return polls.size() >= pollLimit ? 1 : 0;
@@ -58,34 +69,22 @@ void BM_SweepWithItsDrawingOverAFullField(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepWithItsDrawingOverAFullField)->Unit(benchmark::kMillisecond);
 
-// The intervals between the polls of a 5-second card wait on its own thread,
-// while the reader reads a poem with the reveal on (the voice off).
+// The intervals between the polls of a 5-second card wait while the reader
+// reads a poem with the reveal on (the voice off).
 void BM_PollIntervalWhileTheReaderDraws(benchmark::State& state) {
-    CSceneHarness harness;
-    harness.Host().Options().Set(OPTION_SPEEK, FALSE);
-    harness.Host().Options().Set(OPTION_GRAPHIC, TRUE);
-    BenchKyougi scene(&harness.Host());
-    scene.LoadBackground(IDB_FIELD_TILE);
-    scene.StartReader();
     std::vector<double> gaps;
     int poem = 1;
     for (auto _ : state) {
-        scene.polls.clear();
-        scene.pollLimit = 100;
-        scene.RequestReading(poem, poem);
+        CSceneHarness harness;
+        harness.Host().Options().Set(OPTION_SPEEK, FALSE);
+        harness.Host().Options().Set(OPTION_GRAPHIC, TRUE);
+        BenchKyougi scene(&harness.Host());
+        scene.poem = poem;
         poem = poem % 100 + 1;
-        std::atomic<bool> done{false};
-        std::thread game([&] {
-            scene.WaitInput(GROUP_CARDS, 0);
-            done = true;
-        });
-        ui::ProcessEventsUntil([&] { return done.load(); }, 60000);
-        game.join();
-        scene.AbortReading(TRUE);
+        if (!harness.RunScene(scene, 600000, 60000)) state.SkipWithError(harness.Failure().c_str());
         for (size_t k = 1; k < scene.polls.size(); ++k)
             gaps.push_back(std::chrono::duration<double, std::milli>(scene.polls[k] - scene.polls[k - 1]).count());
     }
-    scene.StopReader();
     if (gaps.empty()) return;
     double sum = 0, sq = 0;
     for (double g : gaps) {
