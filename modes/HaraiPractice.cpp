@@ -184,9 +184,16 @@ void CHaraiTe::CheckQuit() {
     if (m_scene.IsQuitting()) throw QuitPractice();
 }
 
+// In short steps, so that a long pause for the words ends at the quit button.
 void CHaraiTe::Pause(unsigned ms) {
-    m_scene.Wait(ms);
+    constexpr unsigned kSlice = 50;
     CheckQuit();
+    while (ms > 0) {
+        const unsigned step = ms < kSlice ? ms : kSlice;
+        m_scene.Wait(step);
+        ms -= step;
+        CheckQuit();
+    }
 }
 
 int CHaraiTe::WaitFor(int mask, unsigned timeoutMs) {
