@@ -1,6 +1,6 @@
 # The field of 源平合戦 and 競技かるた and their computer opponent, without the screen.
 kasumino_library(kasumino_field_rules
-  SOURCES KarutaField.cpp CpuOpponent.cpp HaraiRules.cpp
+  SOURCES KarutaField.cpp CpuOpponent.cpp HaraiCalibration.cpp HaraiRules.cpp
   PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_util_files kasumino_base)
 kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp HaraiRules_test.cpp
   DEPS kasumino_field_rules kasumino_res_poems)
