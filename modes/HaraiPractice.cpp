@@ -107,16 +107,27 @@ ULONGLONG CHaraiTe::Now() const { return GetTickCount64(); }
 // The measurement
 
 void CHaraiTe::BeginWait() {
-    m_tracker.Begin(HaraiOn() ? CursorInView() : POINT{0, 0}, Now());
+    m_bStale = !HaraiOn();
+    m_tracker.Begin(m_bStale ? POINT{0, 0} : CursorInView(), Now());
     m_bMeasuring = TRUE;
 }
 
 void CHaraiTe::EndWait() { m_bMeasuring = FALSE; }
 
 int CHaraiTe::Measure() {
-    if (!m_bMeasuring || !HaraiOn()) return 0;
+    if (!m_bMeasuring) return 0;
+    if (!HaraiOn()) {
+        m_bStale = TRUE;
+        return 0;
+    }
     const POINT p = CursorInView();
     const ULONGLONG t = Now();
+    // Switched on during the wait: the last point is not this wait's.
+    if (m_bStale) {
+        m_bStale = FALSE;
+        m_tracker.Note(p, t);
+        return 0;
+    }
     if (m_bPractice) {
         m_run.Add(MeasureHaraiStep(m_tracker.Last(), p, m_tracker.LastMs(), t).speed);
         TargetCheck(p);
@@ -342,6 +353,7 @@ HaraiCalibration CHaraiTe::RunMeasurement() {
     signal.Play(PLAY_ONCE, nullptr);
     DrawStartBox(true);
     m_tracker.Begin(CursorInView(), Now());
+    m_bStale = FALSE;
     m_bTargetHit = FALSE;
     m_bMeasuring = m_bPractice = TRUE;
     // The measurement stops however the runs end.

@@ -125,6 +125,8 @@ private:
 
     CSweepTracker m_tracker;
     BOOL m_bMeasuring = FALSE;
+    // The last point was not read while harai-te was on.
+    BOOL m_bStale = FALSE;
     BOOL m_bPractice = FALSE;
     HaraiRun m_run;
     BOOL m_bTargetHit = FALSE;

@@ -168,6 +168,20 @@ TEST_F(HaraiTest, ScriptedStrokesAtVirtualTimesMakeASweepOnlyWhenFastThenSlow) {
     }
 }
 
+TEST_F(HaraiTest, SwitchedOnDuringAWaitTheCursorIsMeasuredFromWhereItIsThen) {
+    h.Host().Options().Set(OPTION_HARAI, FALSE);
+    int code = -1;
+    s.body = [&](HaraiScene& sc) {
+        h.CursorTo(100, 450)();
+        code = sc.MeasuredWait(3000);
+    };
+    // A stroke while off, then harai-te on with the cursor at rest.
+    h.CursorPath(500, 50, {{400, 450}, {700, 450}});
+    h.AtTime(1000, h.Call([&] { h.Host().Options().Set(OPTION_HARAI, TRUE); }), "harai-te on");
+    ASSERT_TRUE(h.RunScene(s)) << h.Failure();
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(HaraiTest, APlayersSweepTakesItsCardsAndTheScreenComesBack) {
     const CKarutaField field = MiddleRow();
     const RECT& far = field.CellRect(SIDE_CPU, 5, 0);
