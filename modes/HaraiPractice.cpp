@@ -107,16 +107,27 @@ ULONGLONG CHaraiTe::Now() const { return GetTickCount64(); }
 // The measurement
 
 void CHaraiTe::BeginWait() {
-    m_tracker.Begin(HaraiOn() ? CursorInView() : POINT{0, 0}, Now());
+    m_bStale = !HaraiOn();
+    m_tracker.Begin(m_bStale ? POINT{0, 0} : CursorInView(), Now());
     m_bMeasuring = TRUE;
 }
 
 void CHaraiTe::EndWait() { m_bMeasuring = FALSE; }
 
 int CHaraiTe::Measure() {
-    if (!m_bMeasuring || !HaraiOn()) return 0;
+    if (!m_bMeasuring) return 0;
+    if (!HaraiOn()) {
+        m_bStale = TRUE;
+        return 0;
+    }
     const POINT p = CursorInView();
     const ULONGLONG t = Now();
+    // Switched on during the wait: the last point is not this wait's.
+    if (m_bStale) {
+        m_bStale = FALSE;
+        m_tracker.Note(p, t);
+        return 0;
+    }
     if (m_bPractice) {
         m_run.Add(MeasureHaraiStep(m_tracker.Last(), p, m_tracker.LastMs(), t).speed);
         TargetCheck(p);
@@ -184,9 +195,16 @@ void CHaraiTe::CheckQuit() {
     if (m_scene.IsQuitting()) throw QuitPractice();
 }
 
+// In short steps, so that a long pause for the words ends at the quit button.
 void CHaraiTe::Pause(unsigned ms) {
-    m_scene.Wait(ms);
+    constexpr unsigned kSlice = 50;
     CheckQuit();
+    while (ms > 0) {
+        const unsigned step = ms < kSlice ? ms : kSlice;
+        m_scene.Wait(step);
+        ms -= step;
+        CheckQuit();
+    }
 }
 
 int CHaraiTe::WaitFor(int mask, unsigned timeoutMs) {
@@ -335,6 +353,7 @@ HaraiCalibration CHaraiTe::RunMeasurement() {
     signal.Play(PLAY_ONCE, nullptr);
     DrawStartBox(true);
     m_tracker.Begin(CursorInView(), Now());
+    m_bStale = FALSE;
     m_bTargetHit = FALSE;
     m_bMeasuring = m_bPractice = TRUE;
     // The measurement stops however the runs end.

@@ -61,6 +61,8 @@ public:
 
     // From the scene's PollInput, after its quit check: the measurement (while
     // it is on and harai-te is on). INPUT_QUIT (1000) when a sweep is over, else 0.
+    // Both read the cursor on the UI thread: call them holding no lock that a
+    // window event takes.
     int Measure();
     // At the end of every poll that reaches the computer part.
     void NoteCursor();
@@ -125,6 +127,8 @@ private:
 
     CSweepTracker m_tracker;
     BOOL m_bMeasuring = FALSE;
+    // The last point was not read while harai-te was on.
+    BOOL m_bStale = FALSE;
     BOOL m_bPractice = FALSE;
     HaraiRun m_run;
     BOOL m_bTargetHit = FALSE;

@@ -10,17 +10,6 @@ namespace {
 
 int IntSqrt(long long v) { return static_cast<int>(std::sqrt(static_cast<double>(v))); }
 
-void PutInt32(BYTE* out, int v) {
-    const auto u = static_cast<unsigned>(v);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>((u >> (8 * i)) & 0xFF);
-}
-
-int GetInt32(const BYTE* in) {
-    unsigned u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<unsigned>(in[i]) << (8 * i);
-    return static_cast<int>(u);
-}
-
 // The sweep line: x = x1 (vertical), y = y1 (horizontal), else y = m x + b.
 struct SweepLine {
     bool vertical, horizontal;
@@ -50,11 +39,6 @@ struct SideSweep {
 
 }  // namespace
 
-BOOL IsSoundCalibration(const HaraiCalibration& c) {
-    return c.threshold >= kHaraiMinThreshold && c.threshold <= kHaraiMaxThreshold && c.average >= 0 &&
-           c.average <= c.threshold;
-}
-
 // Kept in one place: an installed copy may keep its files elsewhere.
 CString HaraiFilePath() {
     CString folder = GetModuleDirectoryString(CString(""));
@@ -67,18 +51,14 @@ BOOL LoadHaraiCalibration(const CString& path, HaraiCalibration* calibration) {
     if (path.IsEmpty() || !FileExists(path) || IsDirectory(path)) return FALSE;
     if (GetFileSize64(path) != kHaraiFileSize) return FALSE;
     BYTE bytes[kHaraiFileSize];
-    if (ReadFilePart(path, bytes, 0, kHaraiFileSize) != kHaraiFileSize) return FALSE;
-    const HaraiCalibration read{GetInt32(bytes), GetInt32(bytes + 4)};
-    if (!IsSoundCalibration(read)) return FALSE;
-    *calibration = read;
-    return TRUE;
+    const DWORD read = ReadFilePart(path, bytes, 0, kHaraiFileSize);
+    return DecodeHaraiCalibration(bytes, read, calibration) ? TRUE : FALSE;
 }
 
 BOOL SaveHaraiCalibration(const CString& path, const HaraiCalibration& calibration) {
     if (path.IsEmpty() || !IsSoundCalibration(calibration)) return FALSE;
     BYTE bytes[kHaraiFileSize];
-    PutInt32(bytes, calibration.threshold);
-    PutInt32(bytes + 4, calibration.average);
+    EncodeHaraiCalibration(calibration, bytes);
     return WriteWholeFile(path, bytes, kHaraiFileSize);
 }
 

@@ -5,30 +5,17 @@
 // (one poll) and are shown per second.
 #pragma once
 
+#include "modes/HaraiCalibration.h"
 #include "modes/KarutaField.h"
 #include "platform/base/windef.h"
 #include "platform/text/CString.h"
 
-constexpr int kHaraiDefaultThreshold = 250;
-constexpr int kHaraiDefaultAverage = 50;
-// A threshold outside this range makes every twitch a sweep, or no sweep at all.
-constexpr int kHaraiMinThreshold = 20;
-constexpr int kHaraiMaxThreshold = 5000;
-constexpr DWORD kHaraiFileSize = 8;
 // Per 50 ms × 20 = per second.
 constexpr int kHaraiShownPerSecond = 20;
 // What a practice sample must exceed to count towards the average.
 constexpr int kHaraiSampleFloor = 10;
 // The step length of the computer's sweep.
 constexpr int kCpuSweepStep = 400;
-
-struct HaraiCalibration {
-    int threshold = kHaraiDefaultThreshold;
-    int average = kHaraiDefaultAverage;
-};
-
-// A threshold of 20..5000 and an average of 0..threshold.
-BOOL IsSoundCalibration(const HaraiCalibration& calibration);
 
 // "Harai.dat" in the program folder; empty when that folder is unknown.
 CString HaraiFilePath();

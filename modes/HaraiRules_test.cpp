@@ -229,7 +229,9 @@ TEST(HaraiSweepGeometry, FixtureTable) {
         for (int i = 0; i < r.count; ++i) swept.push_back(r.cards[i].poem);
         EXPECT_EQ(swept, c.swept) << c.what;
         EXPECT_EQ(r.nearest, c.nearest) << c.what;
-        if (c.swept.empty()) EXPECT_EQ(r.flyingCount, 0) << c.what;
+        if (c.swept.empty()) {
+            EXPECT_EQ(r.flyingCount, 0) << c.what;
+        }
     }
 }
 

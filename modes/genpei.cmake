@@ -1,7 +1,7 @@
 # The field of 源平合戦 and 競技かるた, their computer opponent and 競技かるた's
 # reading and fault rules, without the screen.
 kasumino_library(kasumino_field_rules
-  SOURCES KarutaField.cpp CpuOpponent.cpp KyougiRules.cpp HaraiRules.cpp
+  SOURCES KarutaField.cpp CpuOpponent.cpp KyougiRules.cpp HaraiCalibration.cpp HaraiRules.cpp
   PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_util_files kasumino_base)
 kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp KyougiRules_test.cpp HaraiRules_test.cpp
   DEPS kasumino_field_rules kasumino_res_poems)
