@@ -107,19 +107,19 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
 }
 
 // The wait to the end of a reading: a whole verse, the quit button while it
-// plays, an abort, and a reader that stops under it.
+// plays, an abort, and a reader that stops under it. Each comes half a second
+// after the voice started, however long the reader took to start it.
 TEST_F(ReaderWaitTest, TheWaitToTheEndOfAReadingEndsWithItsEnd) {
+    enum Act { NOTHING, QUIT, ABORT, STOP };
     struct Case {
         const char* what;
-        DWORD quitAt;     // 0: never
-        DWORD abortAt;    // 0: never
-        DWORD stopAt;     // the reader stopped (0: never)
+        Act act;
         CCardDeck::ReadingWait result;
     } cases[] = {
-        {"a lower verse read to its end", 0, 0, 0, CCardDeck::READING_DONE},
-        {"the quit button while it plays", 1500, 0, 0, CCardDeck::READING_QUIT},
-        {"aborted while it plays", 0, 1500, 0, CCardDeck::READING_DONE},
-        {"the reader stopped while it plays", 0, 0, 1500, CCardDeck::READING_NO_READER},
+        {"a lower verse read to its end", NOTHING, CCardDeck::READING_DONE},
+        {"the quit button while it plays", QUIT, CCardDeck::READING_QUIT},
+        {"aborted while it plays", ABORT, CCardDeck::READING_DONE},
+        {"the reader stopped while it plays", STOP, CCardDeck::READING_NO_READER},
     };
     for (const auto& c : cases) {
         CCardDeck::ReadingWait result = CCardDeck::READING_SILENT;
@@ -127,14 +127,15 @@ TEST_F(ReaderWaitTest, TheWaitToTheEndOfAReadingEndsWithItsEnd) {
         scene.body = [&] {
             scene.StartReader();
             scene.RequestReading(0, 7);
-            const DWORD t0 = GetTickCount();
+            DWORD playing = 0;
             bool acted = false;
-            // The abort and the stop come between two of the wait's looks.
             result = scene.WaitForReadingEnd([&] {
-                const DWORD t = GetTickCount() - t0;
-                if (!acted && c.abortAt && t >= c.abortAt) scene.AbortReading(FALSE), acted = true;
-                if (!acted && c.stopAt && t >= c.stopAt) scene.StopReader(), acted = true;
-                return c.quitAt != 0 && t >= c.quitAt;
+                if (!playing && scene.IsPlaying()) playing = GetTickCount();
+                if (!playing || GetTickCount() - playing < 500) return false;
+                if (!acted && c.act == ABORT) scene.AbortReading(FALSE);
+                if (!acted && c.act == STOP) scene.StopReader();
+                acted = true;
+                return c.act == QUIT;
             });
             over = !scene.IsPlaying() && !scene.IsPending();
             scene.StopReader();
