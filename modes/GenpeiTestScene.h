@@ -200,6 +200,14 @@ inline void ExpectFieldShown(CSceneHarness& h, const CKarutaField& field) {
                 }
 }
 
+// How often a sound slot was played in the run.
+inline int CountPlayed(CSceneHarness& h, int slot) {
+    int n = 0;
+    for (const auto& e : h.Sounds())
+        if (e.kind == SoundNote::PLAYED && e.slot == slot) ++n;
+    return n;
+}
+
 // A cell's middle on the screen.
 inline POINT CellMiddle(const CKarutaField& f, int col, int row) { return Centre(f.CellRect(SIDE_PLAYER, col, row)); }
 

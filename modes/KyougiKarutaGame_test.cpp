@@ -25,13 +25,6 @@ struct GameCase {
     bool sweeps;      // the player sweeps over the card read
 };
 
-int CountPlayed(CSceneHarness& h, int slot) {
-    int n = 0;
-    for (const auto& e : h.Sounds())
-        if (e.kind == SoundNote::PLAYED && e.slot == slot) ++n;
-    return n;
-}
-
 // The player's stroke over the card read: slowly to 220 px left of its centre,
 // then one fast step to 10 px past it, and a rest.
 std::vector<POINT> StrokeTo(POINT from, const RECT& cell) {

@@ -25,13 +25,6 @@ void ClickQuit(CSceneHarness& h) { h.Click(CPlayModeScene::kQuitRect.left + 4, C
 std::string Upper(int poem) { return "Uta\\" + std::string(poem < 10 ? "00" : poem < 100 ? "0" : "") + std::to_string(poem) + "1.mp3"; }
 std::string Lower(int poem) { return "Uta\\" + std::string(poem < 10 ? "00" : poem < 100 ? "0" : "") + std::to_string(poem) + "2.mp3"; }
 
-int CountPlayed(CSceneHarness& h, int slot) {
-    int n = 0;
-    for (const auto& e : h.Sounds())
-        if (e.kind == SoundNote::PLAYED && e.slot == slot) ++n;
-    return n;
-}
-
 // A card of a side other than the one given, or 0.
 int OtherCardOf(const CKarutaField& field, int side, int except) {
     for (int r = 0; r < kFieldRows; ++r)
