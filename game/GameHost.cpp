@@ -463,6 +463,34 @@ void CGameHost::SetCursorPosSource(std::function<BOOL(POINT*)> source) {
     m_cursorPos = std::move(source);
 }
 
+BOOL CGameHost::GetCursorInView(POINT* p) {
+    std::function<BOOL(POINT*)> source;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        source = m_cursorPos;
+    }
+    if (source) {
+        source(p);
+        return TRUE;
+    }
+    BOOL got = FALSE;
+    ui::Invoke([&] {
+        if (!m_pView || !m_pView->GetSafeHwnd() || !::GetCursorPos(p)) return;
+        m_pView->ScreenToClient(p);
+        got = TRUE;
+    });
+    return got;
+}
+
+void CGameHost::SetCursorInView(int x, int y) {
+    ui::Invoke([&] {
+        if (!m_pView || !m_pView->GetSafeHwnd()) return;
+        POINT p{x, y};
+        m_pView->ClientToScreen(&p);
+        ::SetCursorPos(p.x, p.y);
+    });
+}
+
 void CGameHost::SetWaitSliceHook(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(m_seamMutex);
     m_sliceHook = std::move(hook);

@@ -219,6 +219,12 @@ public:
     // pointer is not over the view); by default the system's pointer. The slice
     // hook runs on the waiting thread before every sleep slice of a wait.
     void SetCursorPosSource(std::function<BOOL(POINT*)> source);
+    // The pointer in the view's client coordinates wherever it is, outside the
+    // view too (the source's point, whatever it says of the view); FALSE when it
+    // could not be read. Any thread.
+    BOOL GetCursorInView(POINT* p);
+    // Moves the pointer to a point of the view's client coordinates. Any thread.
+    void SetCursorInView(int x, int y);
     void SetWaitSliceHook(std::function<void()> hook);
     // Sees every PlaySound, StopSound and LoadVoice, on the calling thread.
     void SetSoundObserver(std::function<void(const SoundNote&)> observer);
