@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <climits>
@@ -364,13 +363,16 @@ INT_PTR CDialog::DoModal() {
     BOOL created = CreateFromTemplate(*tpl, owner);
     if (created && !m_bEnded && m_hWnd) {
         ShowWindow(SW_SHOW);
-        // A stop of the program ends every modal loop.
-        QTimer stopWatch;
-        QObject::connect(&stopWatch, &QTimer::timeout, [this] {
-            if (crt::IsStopRequested() && !m_bEnded) EndDialog(IDCANCEL);
-        });
-        stopWatch.start(50);
+        // A stop of the program ends every modal loop: told on the thread that
+        // raises it, ended on this one (a stop raised before the loop is seen here).
+        auto endOnStop = [this] {
+            if (!m_bEnded) EndDialog(IDCANCEL);
+        };
+        const int listener = crt::AddStopListener(
+            [&loop, endOnStop] { QMetaObject::invokeMethod(&loop, endOnStop, Qt::QueuedConnection); });
+        if (crt::IsStopRequested()) endOnStop();
         if (!m_bEnded) loop.exec();
+        crt::RemoveStopListener(listener);
     }
     m_pLoop = nullptr;
     if (owner && ownerWasEnabled && owner->m_hWnd) {
