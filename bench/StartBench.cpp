@@ -49,11 +49,12 @@ struct Program {
     int probeX, probeY;  // the view's origin inside the window
 };
 
-// Points of the title band (above where a greeting card may lie).
+// Points of the title band left and right of where the welcome window and a
+// greeting card lie (the welcome window opens later, over the middle).
 std::vector<std::pair<int, int>> Probes() {
     std::vector<std::pair<int, int>> p;
     for (int y : {40, 80, 120})
-        for (int x : {100, 300, 500, 700, 900}) p.emplace_back(x, y);
+        for (int x : {20, 60, 120, 840, 900, 950}) p.emplace_back(x, y);
     return p;
 }
 

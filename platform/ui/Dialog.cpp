@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/crt/Crt.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/WndInternal.h"
 #include "platform/ui/WinApp.h"
@@ -365,14 +367,16 @@ INT_PTR CDialog::DoModal() {
         ShowWindow(SW_SHOW);
         // A stop of the program ends every modal loop: told on the thread that
         // raises it, ended on this one (a stop raised before the loop is seen here).
-        auto endOnStop = [this] {
-            if (!m_bEnded) EndDialog(IDCANCEL);
+        // What comes after the loop has ended finds it gone.
+        auto running = std::make_shared<bool>(true);
+        auto endOnStop = [this, running] {
+            if (*running && !m_bEnded) EndDialog(IDCANCEL);
         };
-        const int listener = crt::AddStopListener(
-            [&loop, endOnStop] { QMetaObject::invokeMethod(&loop, endOnStop, Qt::QueuedConnection); });
+        const int listener = crt::AddStopListener([endOnStop] { ui::Post(endOnStop); });
         if (crt::IsStopRequested()) endOnStop();
         if (!m_bEnded) loop.exec();
         crt::RemoveStopListener(listener);
+        *running = false;
     }
     m_pLoop = nullptr;
     if (owner && ownerWasEnabled && owner->m_hWnd) {
