@@ -4,7 +4,9 @@
 // machine's load weighs on both alike, and the medians are compared:
 //  - exec to the first painted title frame: the moment the title band of the
 //    view shows the colours it settles to;
-//  - the peak memory of the process on the title screen (a second after it);
+//  - the peak memory of the process a second after that frame, and on the
+//    title screen once everything the start loads is there (four seconds after
+//    the window shows);
 //  - the CPU the process uses while the title waits (KASUMINO_IDLE_SECONDS,
 //    30 by default), sound through OpenAL's null device.
 #include <X11/Xatom.h>
@@ -225,6 +227,27 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["peak_ratio"] = Median(peakMb[0]) / Median(peakMb[1]);
 }
 
+// The settled title screen: each iteration starts both once, in alternating order.
+void BM_PeakMemory(benchmark::State& state) {
+    if (!TheDisplay()) {
+        state.SkipWithError("no X display (DISPLAY)");
+        return;
+    }
+    const Program* programs[2] = {&kGame, &kBare};
+    std::vector<double> peakMb[2];
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int i = (round + k) % 2;
+            peakMb[i].push_back(static_cast<double>(Start(*programs[i], {}, 0).peakKb) / 1024);
+        }
+        ++round;
+    }
+    state.counters["game_peak_MB"] = Median(peakMb[0]);
+    state.counters["bare_peak_MB"] = Median(peakMb[1]);
+    state.counters["peak_ratio"] = Median(peakMb[0]) / Median(peakMb[1]);
+}
+
 void BM_IdleCpu(benchmark::State& state, const Program* p) {
     if (!TheDisplay()) {
         state.SkipWithError("no X display (DISPLAY)");
@@ -242,6 +265,7 @@ void BM_IdleCpu(benchmark::State& state, const Program* p) {
 }  // namespace
 
 BENCHMARK(BM_ExecToFirstFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleCpu, game, &kGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleCpu, bare_window, &kBare)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
