@@ -80,18 +80,19 @@ bool InitSurface(Surface& s, int width, int height, int bpp, bool topDown, DWORD
 
 namespace {
 
-// Below this a block comes from the heap. Under AddressSanitizer every block
-// does, so that its bounds are checked.
+// Below this a block comes from the heap (the work images made and dropped while
+// drawing reuse it). Under AddressSanitizer every block does, so that its bounds
+// are checked.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kMappedFrom = SIZE_MAX;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 constexpr size_t kMappedFrom = SIZE_MAX;
 #else
-constexpr size_t kMappedFrom = 64 * 1024;
+constexpr size_t kMappedFrom = 256 * 1024;
 #endif
 #else
-constexpr size_t kMappedFrom = 64 * 1024;
+constexpr size_t kMappedFrom = 256 * 1024;
 #endif
 
 }  // namespace
