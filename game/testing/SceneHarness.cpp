@@ -110,6 +110,9 @@ CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
         return true;
     });
     m_host->Init(m_view.get(), 980, 600);
+    // The shared images are there before the scene runs, so that the load takes
+    // no real time from the scene's bounds.
+    m_host->SharedImage(SHARED_FAULT_OVERLAY);
     m_host->SetMainWindow(m_mainWnd.get());
     m_host->SetCursorPosSource([this](POINT* p) {
         *p = Pointer();
