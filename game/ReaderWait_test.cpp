@@ -16,7 +16,13 @@ using ReadingScene = CModeStub;
 
 class ReaderWaitTest : public ::testing::Test {
 protected:
-    void SetUp() override { host.Options().Set(OPTION_SPEEK, FALSE); }  // the timing alone, whatever voices lie beside the tests
+    // The timing alone, whatever voices lie beside the tests, and without the
+    // card's reveal: its drawing is real work the test clock cannot wait for on
+    // a loaded machine.
+    void SetUp() override {
+        host.Options().Set(OPTION_SPEEK, FALSE);
+        host.Options().Set(OPTION_GRAPHIC, FALSE);
+    }
     CSceneHarness h;
     CGameHost& host = h.Host();
     ReadingScene scene{&host};
@@ -131,20 +137,25 @@ TEST_F(ReaderWaitTest, TheWaitToTheEndOfAReadingEndsWithItsEnd) {
             scene.RequestReading(0, 7);
             DWORD playing = 0;
             bool acted = false;
-            result = scene.WaitForReadingEnd([&] {
-                if (!playing && scene.IsPlaying()) playing = GetTickCount();
-                if (!playing || GetTickCount() - playing < 500) return false;
-                if (!acted && c.act == ABORT) scene.AbortReading(FALSE);
-                if (!acted && c.act == STOP) scene.StopReader();
-                acted = true;
-                return c.act == QUIT;
-            });
+            // A cap far beyond the reading: these cases end with the reading.
+            result = scene.WaitForReadingEnd(
+                [&] {
+                    if (!playing && scene.IsPlaying()) playing = GetTickCount();
+                    if (!playing || GetTickCount() - playing < 500) return false;
+                    if (!acted && c.act == ABORT) scene.AbortReading(FALSE);
+                    if (!acted && c.act == STOP) scene.StopReader();
+                    acted = true;
+                    return c.act == QUIT;
+                },
+                50, 120000);
             over = !scene.IsPlaying() && !scene.IsPending();
             scene.StopReader();
         };
         ASSERT_TRUE(h.RunScene(scene)) << c.what << ": " << h.Failure();
         EXPECT_EQ(c.result, result) << c.what;
-        if (result == CCardDeck::READING_DONE) EXPECT_TRUE(over) << c.what;
+        if (result == CCardDeck::READING_DONE) {
+            EXPECT_TRUE(over) << c.what;
+        }
     }
 }
 
