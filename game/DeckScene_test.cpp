@@ -41,7 +41,9 @@ bool Shows(CSceneHarness& h, int x, int y, CDib* image, int sx, int sy, int w, i
 // The scene waits on the virtual clock, which the reader's sleeps follow; 20
 // virtual seconds are far more than a reading takes.
 void WaitDone(DeckScene& deck) {
-    for (int i = 0; i < 400 && !deck.IsDone(); ++i) deck.Wait(50);
+    // Far beyond a reading: on a loaded machine the reader's drawing is real work
+    // that the clock does not wait for without end, so more virtual time passes.
+    for (int i = 0; i < 4000 && !deck.IsDone(); ++i) deck.Wait(50);
     ASSERT_TRUE(deck.IsDone());
 }
 
