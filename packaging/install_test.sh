@@ -34,6 +34,8 @@ for size in 16 32 48 128 256; do
     fail "the $size px icon is not $size x $size"
 done
 desktop-file-validate "$share/applications/$app.desktop" || fail "desktop-file-validate"
+exec_line=$(sed -n 's/^Exec=//p' "$share/applications/$app.desktop")
+[ "$work/root$exec_line" = "$prefix/$bindir/kasumino" ] || fail "the desktop entry starts $exec_line"
 appstreamcli validate --no-net "$share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
 
 chmod -R a-w "$work/root"
