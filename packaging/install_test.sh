@@ -15,7 +15,8 @@ cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "install_test: $*" >&2; exit 1; }
 
-DESTDIR="$work/root" cmake --install "$build" >"$work/install.log" || { cat "$work/install.log" >&2; fail "the install failed"; }
+# A prefix of its own: the one chosen at install time, not the configured one, counts.
+DESTDIR="$work/root" cmake --install "$build" --prefix /opt/kasumino-test >"$work/install.log" || { cat "$work/install.log" >&2; fail "the install failed"; }
 prefix=$(find "$work/root" -path "*/$bindir/kasumino" -type f | head -n1)
 [ -n "$prefix" ] || fail "no $bindir/kasumino under the prefix"
 prefix=${prefix%/"$bindir"/kasumino}
