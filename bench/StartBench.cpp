@@ -1,9 +1,12 @@
 // The program as a player starts it, beside a bare frameless window of its size
 // (bare_window, the anchor), each run as its own process on the X display of
-// DISPLAY (Xvfb), with the image cache warm:
+// DISPLAY (Xvfb), with the image cache warm; the two start in turns, so that the
+// machine's load weighs on both alike, and the medians are compared:
 //  - exec to the first painted title frame: the moment the title band of the
 //    view shows the colours it settles to;
-//  - the peak memory of the process on the title screen (a second after it);
+//  - the peak memory of the process a second after that frame, and on the
+//    title screen once everything the start loads is there (four seconds after
+//    the window shows);
 //  - the CPU the process uses while the title waits (KASUMINO_IDLE_SECONDS,
 //    30 by default), sound through OpenAL's null device.
 #include <X11/Xatom.h>
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +35,14 @@ using Clock = std::chrono::steady_clock;
 
 fs::path Beside(const char* name) { return fs::canonical("/proc/self/exe").parent_path() / name; }
 
+// A window may go between the listing and the look at it (another program's).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 Display* TheDisplay() {
-    static Display* d = XOpenDisplay(nullptr);
+    static Display* d = [] {
+        XSetErrorHandler(IgnoreXError);
+        return XOpenDisplay(nullptr);
+    }();
     return d;
 }
 
@@ -41,11 +51,12 @@ struct Program {
     int probeX, probeY;  // the view's origin inside the window
 };
 
-// Points of the title band (above where a greeting card may lie).
+// Points of the title band left and right of where the welcome window and a
+// greeting card lie (the welcome window opens later, over the middle).
 std::vector<std::pair<int, int>> Probes() {
     std::vector<std::pair<int, int>> p;
     for (int y : {40, 80, 120})
-        for (int x : {100, 300, 500, 700, 900}) p.emplace_back(x, y);
+        for (int x : {20, 60, 120, 840, 900, 950}) p.emplace_back(x, y);
     return p;
 }
 
@@ -177,24 +188,64 @@ Run Start(const Program& p, const std::vector<unsigned long>& expected, double i
 const Program kGame{Beside("kasumino"), 2, 26};
 const Program kBare{Beside("bare_window"), 0, 0};
 
-void BM_ExecToFirstFrame(benchmark::State& state, const Program* p) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration starts the game and the anchor once, in alternating order.
+void BM_ExecToFirstFrame(benchmark::State& state) {
     if (!TheDisplay()) {
         state.SkipWithError("no X display (DISPLAY)");
         return;
     }
-    std::vector<unsigned long> settled;
-    Start(*p, {}, 0, &settled);  // the colours it settles to; warms the caches
-    long peak = 0;
+    const Program* programs[2] = {&kGame, &kBare};
+    std::vector<unsigned long> settled[2];
+    for (int i = 0; i < 2; ++i) Start(*programs[i], {}, 0, &settled[i]);  // the colours they settle to; warms the caches
+    std::vector<double> ms[2], peakMb[2];
+    int round = 0;
     for (auto _ : state) {
-        Run r = Start(*p, settled, 0);
-        if (r.firstFrameMs < 0) {
-            state.SkipWithError("the title never showed");
-            return;
+        for (int k = 0; k < 2; ++k) {
+            const int i = (round + k) % 2;
+            Run r = Start(*programs[i], settled[i], 0);
+            if (r.firstFrameMs < 0) {
+                state.SkipWithError(i == 0 ? "the title never showed" : "the bare window never showed");
+                return;
+            }
+            ms[i].push_back(r.firstFrameMs);
+            peakMb[i].push_back(static_cast<double>(r.peakKb) / 1024);
         }
-        state.SetIterationTime(r.firstFrameMs / 1000);
-        peak = std::max(peak, r.peakKb);
+        state.SetIterationTime(ms[0].back() / 1000);
+        ++round;
     }
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+    state.counters["game_ms"] = Median(ms[0]);
+    state.counters["bare_ms"] = Median(ms[1]);
+    state.counters["ratio"] = Median(ms[0]) / Median(ms[1]);
+    state.counters["game_peak_MB"] = Median(peakMb[0]);
+    state.counters["bare_peak_MB"] = Median(peakMb[1]);
+    state.counters["peak_ratio"] = Median(peakMb[0]) / Median(peakMb[1]);
+}
+
+// The settled title screen: each iteration starts both once, in alternating order.
+void BM_PeakMemory(benchmark::State& state) {
+    if (!TheDisplay()) {
+        state.SkipWithError("no X display (DISPLAY)");
+        return;
+    }
+    const Program* programs[2] = {&kGame, &kBare};
+    std::vector<double> peakMb[2];
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int i = (round + k) % 2;
+            peakMb[i].push_back(static_cast<double>(Start(*programs[i], {}, 0).peakKb) / 1024);
+        }
+        ++round;
+    }
+    state.counters["game_peak_MB"] = Median(peakMb[0]);
+    state.counters["bare_peak_MB"] = Median(peakMb[1]);
+    state.counters["peak_ratio"] = Median(peakMb[0]) / Median(peakMb[1]);
 }
 
 void BM_IdleCpu(benchmark::State& state, const Program* p) {
@@ -213,8 +264,8 @@ void BM_IdleCpu(benchmark::State& state, const Program* p) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ExecToFirstFrame, game, &kGame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExecToFirstFrame, bare_window, &kBare)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecToFirstFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleCpu, game, &kGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdleCpu, bare_window, &kBare)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

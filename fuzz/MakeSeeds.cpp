@@ -11,6 +11,7 @@
 
 #include "image/testing/GifData.h"
 #include "learning/StatTable.h"
+#include "modes/HaraiCalibration.h"
 #include "platform/registry/RegApi.h"
 #include "platform/registry/RegFile.h"
 #include "platform/resources/testing/DibFixtures.h"
@@ -152,6 +153,18 @@ void ScoreFileSeeds() {
     Seed("scorefile", "poem out of place", image(table));
 }
 
+void HaraiFileSeeds() {
+    auto image = [](int threshold, int average) {
+        unsigned char bytes[kHaraiFileSize];
+        EncodeHaraiCalibration(HaraiCalibration{threshold, average}, bytes);
+        return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    };
+    Seed("haraifile", "passed practice", image(196, 60));
+    Seed("haraifile", "threshold zero", image(0, 0));
+    Seed("haraifile", "average above threshold", image(300, 301));
+    Seed("haraifile", "one byte short", image(300, 60).substr(0, 7));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,5 +179,6 @@ int main(int argc, char** argv) {
     DibSeeds();
     RegFileSeeds();
     ScoreFileSeeds();
+    HaraiFileSeeds();
     return g_failures ? 1 : 0;
 }

@@ -103,9 +103,25 @@ CCardDeck::ReadingWait CCardDeck::WaitForReading(const std::function<bool()>& qu
         if (state != READER_STARTED && state != READER_RUNNING) return READING_NO_READER;
         if (!IsPending()) return READING_ABORTED;
         if (GetTickCount64() - start >= static_cast<ULONGLONG>(capMs)) return READING_SILENT;
-        if (m_pOwner)
-            m_pOwner->Wait(static_cast<unsigned>(stepMs));
-        else
-            Sleep(static_cast<DWORD>(stepMs));
+        ReadingStep(stepMs);
     }
+}
+
+CCardDeck::ReadingWait CCardDeck::WaitForReadingEnd(const std::function<bool()>& quit, int stepMs, int capMs) {
+    const ReadingWait started = WaitForReading(quit, stepMs, capMs);
+    if (started != READING_PLAYS) return started;
+    for (;;) {
+        if (quit && quit()) return READING_QUIT;
+        if (!IsPlaying() && !IsPending()) return READING_DONE;
+        const int state = m_nReaderState;
+        if (state != READER_STARTED && state != READER_RUNNING) return READING_NO_READER;
+        ReadingStep(stepMs);
+    }
+}
+
+void CCardDeck::ReadingStep(int stepMs) {
+    if (m_pOwner)
+        m_pOwner->Wait(static_cast<unsigned>(stepMs));
+    else
+        Sleep(static_cast<DWORD>(stepMs));
 }

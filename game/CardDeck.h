@@ -70,6 +70,10 @@ public:
     // one of the ends above.
     ReadingWait WaitForReading(const std::function<bool()>& quit, int stepMs = 50,
                                int capMs = kReadingWaitCapMs);
+    // The same wait, then on while the voice plays: to the end of the reading
+    // (READING_DONE), or one of the other ends.
+    ReadingWait WaitForReadingEnd(const std::function<bool()>& quit, int stepMs = 50,
+                                  int capMs = kReadingWaitCapMs);
 
     BOOL IsHaraiOn();
     void RecordPlayResult(int mode, BOOL skip, int ms);
@@ -98,6 +102,8 @@ protected:
 private:
     CGameHost* Host() const;
     CDib* Sheet(int id) const;
+    // One step of the waits for the reader, on the scene's clock.
+    void ReadingStep(int stepMs);
 
     ReadingCardImages* m_pReadImages;
 };

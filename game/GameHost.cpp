@@ -1,6 +1,7 @@
 #include "game/GameHost.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/AnswerBox.h"
 #include "game/Scene.h"
@@ -22,6 +23,8 @@ const char* const kSoundFiles[CGameHost::kSoundCount] = {
 };
 
 const int kBlinkMs = 500;
+// An input wait goes in steps of this many ms.
+constexpr unsigned kStep = 50;
 const int kOldHandCursor = 250;
 const int kOldestHandCursor = 249;
 
@@ -44,6 +47,7 @@ CGameHost::CGameHost() : m_alive(std::make_shared<std::atomic<bool>>(true)) {
     m_pOwnAnswerBox = std::make_unique<CUnshownAnswerBox>();
     m_pAnswerBox = m_pOwnAnswerBox.get();
     m_options.Load();
+    m_nStopListener = crt::AddStopListener([this] { WakeInputWait(); });
 }
 
 CGameHost::~CGameHost() {
@@ -54,6 +58,8 @@ CGameHost::~CGameHost() {
         crt::RequestStop();
         m_pGameThread->join();
     }
+    // The game thread's wait listens for the stop until here.
+    crt::RemoveStopListener(m_nStopListener);
     FreeSavedUnder();
     delete m_pScene;
     m_pScene = nullptr;
@@ -183,12 +189,14 @@ void CGameHost::Shutdown() {
 void CGameHost::OnLButtonDown(UINT flags, int x, int y) {
     if (!m_bActive || !m_pScene) return;
     m_pScene->OnMouseDown(flags, x, y);
+    WakeInputWait();
 }
 
 void CGameHost::OnLButtonUp(UINT flags, int x, int y) {
     if (!m_bActive || !m_pScene) return;
     HitTest(x, y);
     m_pScene->OnMouseUp(flags, x, y);
+    WakeInputWait();
 }
 
 void CGameHost::OnMouseMove(UINT flags, int x, int y) {
@@ -200,17 +208,20 @@ void CGameHost::OnMouseMove(UINT flags, int x, int y) {
 void CGameHost::OnRButtonDown(UINT flags, int x, int y) {
     if (!m_bActive || !m_pScene) return;
     m_pScene->OnRButtonDown(flags, x, y);
+    WakeInputWait();
 }
 
 void CGameHost::OnRButtonUp(UINT flags, int x, int y) {
     if (!m_bActive || !m_pScene) return;
     HitTest(x, y);
     m_pScene->OnRButtonUp(flags, x, y);
+    WakeInputWait();
 }
 
 void CGameHost::OnKeyDown(UINT vk, UINT repeat, LPARAM lParam) {
     if (!m_bActive || !m_pScene) return;
     m_pScene->OnKeyDown(vk, repeat, lParam);
+    WakeInputWait();
 }
 
 void CGameHost::OnTimer(UINT_PTR id) {
@@ -230,11 +241,14 @@ void CGameHost::OnTimer(UINT_PTR id) {
         if (any) m_bBlinkOn = !m_bBlinkOn;
     }
     m_pScene->OnTimer(static_cast<UINT>(id));
+    // The blink is the host's own; the scene's timers may change what its poll says.
+    if (id != IDT_BLINK) WakeInputWait();
 }
 
 void CGameHost::OnWindowMessage(UINT message, WPARAM, LPARAM) {
     if (!m_bActive || !m_pScene) return;
     if (message == WM_ANSWER_CHANGED) m_pScene->OnAppMessage();
+    WakeInputWait();
 }
 
 void CGameHost::SetMainWindow(CWnd* main) { m_pMainWnd = main; }
@@ -373,7 +387,10 @@ int CGameHost::HitTest(int x, int y) {
             break;
         }
     }
-    if (hit) PlaySound(SOUND_CLICK, PLAY_ONCE);
+    if (hit) {
+        PlaySound(SOUND_CLICK, PLAY_ONCE);
+        WakeInputWait();
+    }
     return -1;
 }
 
@@ -398,17 +415,25 @@ void CGameHost::ClearLastHit() {
 // ---------------------------------------------------------------------------
 // Waits
 
+namespace {
+
+// The keep-waiting flag is up while a wait sleeps.
+struct KeepWaiting {
+    explicit KeepWaiting(std::atomic<BOOL>& f) : flag(f) { flag = 1; }
+    ~KeepWaiting() { flag = 0; }
+    std::atomic<BOOL>& flag;
+};
+
+}  // namespace
+
+std::function<void()> CGameHost::SliceHook() {
+    std::lock_guard<std::mutex> lock(m_seamMutex);
+    return m_sliceHook;
+}
+
 int CGameHost::Wait(unsigned ms) {
-    m_bKeepWaiting = 1;
-    struct Clear {
-        std::atomic<BOOL>& flag;
-        ~Clear() { flag = 0; }
-    } clear{m_bKeepWaiting};
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(m_seamMutex);
-        hook = m_sliceHook;
-    }
+    KeepWaiting keep{m_bKeepWaiting};
+    const std::function<void()> hook = SliceHook();
     while (ms > 0) {
         if (crt::IsStopRequested()) throw CSceneStop();
         if (hook) hook();
@@ -420,7 +445,34 @@ int CGameHost::Wait(unsigned ms) {
     return 0;
 }
 
+void CGameHost::WakeInputWait() {
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        ++m_nWakes;
+    }
+    m_wakeCv.notify_all();
+}
+
+bool CGameHost::SleepUntilWoken(unsigned ms, unsigned* wakes) {
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    const unsigned seen = *wakes;
+    auto woken = [&] { return m_nWakes != seen || crt::IsStopRequested(); };
+    bool early = true;
+    if (ms == 0)
+        m_wakeCv.wait(lock, woken);
+    else
+        early = m_wakeCv.wait_for(lock, std::chrono::milliseconds(ms), woken);
+    *wakes = m_nWakes;
+    return early;
+}
+
 int CGameHost::WaitInput(int mask, unsigned timeoutMs) {
+    // Wakes are counted from before the old hit is cleared: none after it is lost.
+    unsigned wakes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        wakes = m_nWakes;
+    }
     m_bWaitingInput = 1;
     RecomputeCursor();
     ClearLastHit();
@@ -432,14 +484,21 @@ int CGameHost::WaitInput(int mask, unsigned timeoutMs) {
             host->RecomputeCursor();
         }
     } end{this};
-    int elapsed = 0;
+    // A timeout ends the wait with the step it falls in.
+    const unsigned steps = timeoutMs == 0 ? 0 : (timeoutMs + kStep - 1) / kStep;
+    const ULONGLONG start = GetTickCount64();
+    unsigned done = 0;
     for (;;) {
-        crt::rand();
-        Wait(50);
-        elapsed += 50;
+        if (crt::IsVirtualTime() || (m_pScene && m_pScene->PollsWhileWaiting())) {
+            crt::rand();
+            Wait(kStep);
+            ++done;
+        } else {
+            done = SleepForInput(start, steps, done, &wakes);
+        }
         int r = 0;
         try {
-            r = PollInput(mask, elapsed);
+            r = PollInput(mask, static_cast<int>(done * kStep));
         } catch (const CSceneStop&) {
             throw;
         } catch (...) {
@@ -448,11 +507,34 @@ int CGameHost::WaitInput(int mask, unsigned timeoutMs) {
         if (r != 0) return r;
         LastHit last = ReadLastHit();
         if (last.group & mask) return last.code;
-        if (timeoutMs != 0) {
-            if (timeoutMs <= 50) return 0;
-            timeoutMs -= 50;
-        }
+        if (steps != 0 && done >= steps) return 0;
     }
+}
+
+// Nothing to poll: the wait sleeps until an input, the stop or the timeout. The
+// game thread's generator still moves on once per step gone by, as it did while
+// the wait polled: the player's timing is what varies it.
+unsigned CGameHost::SleepForInput(ULONGLONG start, unsigned steps, unsigned done, unsigned* wakes) {
+    KeepWaiting keep{m_bKeepWaiting};
+    const std::function<void()> hook = SliceHook();
+    if (crt::IsStopRequested()) throw CSceneStop();
+    if (hook) hook();
+    unsigned ms = 0;
+    if (steps != 0) {
+        const ULONGLONG end = start + static_cast<ULONGLONG>(steps) * kStep;
+        const ULONGLONG now = GetTickCount64();
+        ms = now < end ? static_cast<unsigned>(end - now) : 1;
+    }
+    const bool woken = SleepUntilWoken(ms, wakes);
+    if (crt::IsStopRequested()) throw CSceneStop();
+    unsigned due = steps;
+    if (woken || steps == 0) {
+        const ULONGLONG gone = GetTickCount64() - start;
+        due = std::max(1u, static_cast<unsigned>((gone + kStep - 1) / kStep));
+        if (steps != 0) due = std::min(due, steps);
+    }
+    for (; done < due; ++done) crt::rand();
+    return done;
 }
 
 // ---------------------------------------------------------------------------
@@ -461,6 +543,34 @@ int CGameHost::WaitInput(int mask, unsigned timeoutMs) {
 void CGameHost::SetCursorPosSource(std::function<BOOL(POINT*)> source) {
     std::lock_guard<std::mutex> lock(m_seamMutex);
     m_cursorPos = std::move(source);
+}
+
+BOOL CGameHost::GetCursorInView(POINT* p) {
+    std::function<BOOL(POINT*)> source;
+    {
+        std::lock_guard<std::mutex> lock(m_seamMutex);
+        source = m_cursorPos;
+    }
+    if (source) {
+        source(p);
+        return TRUE;
+    }
+    BOOL got = FALSE;
+    ui::Invoke([&] {
+        if (!m_pView || !m_pView->GetSafeHwnd() || !::GetCursorPos(p)) return;
+        m_pView->ScreenToClient(p);
+        got = TRUE;
+    });
+    return got;
+}
+
+void CGameHost::SetCursorInView(int x, int y) {
+    ui::Invoke([&] {
+        if (!m_pView || !m_pView->GetSafeHwnd()) return;
+        POINT p{x, y};
+        m_pView->ClientToScreen(&p);
+        ::SetCursorPos(p.x, p.y);
+    });
 }
 
 void CGameHost::SetWaitSliceHook(std::function<void()> hook) {

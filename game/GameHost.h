@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -219,6 +220,12 @@ public:
     // pointer is not over the view); by default the system's pointer. The slice
     // hook runs on the waiting thread before every sleep slice of a wait.
     void SetCursorPosSource(std::function<BOOL(POINT*)> source);
+    // The pointer in the view's client coordinates wherever it is, outside the
+    // view too (the source's point, whatever it says of the view); FALSE when it
+    // could not be read. Any thread.
+    BOOL GetCursorInView(POINT* p);
+    // Moves the pointer to a point of the view's client coordinates. Any thread.
+    void SetCursorInView(int x, int y);
     void SetWaitSliceHook(std::function<void()> hook);
     // Sees every PlaySound, StopSound and LoadVoice, on the calling thread.
     void SetSoundObserver(std::function<void(const SoundNote&)> observer);
@@ -273,6 +280,13 @@ private:
     // on the UI thread.
     void WithAnswerBox(const std::function<void(IAnswerBox&)>& fn);
     static void GameThreadProc(CGameHost* host);
+    // Ends a sleeping input wait early: an input came, or the stop.
+    void WakeInputWait();
+    // Sleeps until a wake after *wakes was seen (ms 0: no deadline); FALSE when
+    // ms went by first.
+    bool SleepUntilWoken(unsigned ms, unsigned* wakes);
+    unsigned SleepForInput(ULONGLONG start, unsigned steps, unsigned done, unsigned* wakes);
+    std::function<void()> SliceHook();
 
     int m_nWidth = 0;
     int m_nHeight = 0;
@@ -307,6 +321,10 @@ private:
     std::function<BOOL(const ModalRequest&, int*)> m_modalSeam;
     std::function<int(int, const CString&, int, int)> m_messageBoxOpener;
     std::atomic<int> m_nInputWaits{0};
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCv;
+    unsigned m_nWakes = 0;
+    int m_nStopListener = 0;
     // Posted work checks this before it touches the host.
     std::shared_ptr<std::atomic<bool>> m_alive;
 };

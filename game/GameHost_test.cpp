@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "game/Scene.h"
@@ -26,6 +28,7 @@ public:
     void OnAppMessage() override { ++m_appMessages; }
     void OnKeyDown(UINT vk, UINT, LPARAM) override { m_keys.push_back(vk); }
     void OnTimer(UINT id) override { m_timers.push_back(id); }
+    BOOL PollsWhileWaiting() override { return m_bPolls; }
 
     std::function<void(ScriptedScene&)> m_body;
     std::function<int(int, int)> m_poll;
@@ -33,6 +36,7 @@ public:
     std::vector<POINT> m_ups;
     std::vector<UINT> m_keys, m_timers;
     int m_appMessages = 0;
+    BOOL m_bPolls = TRUE;
 };
 
 TEST(GameHostOptionsTest, TheHostReadsItsOptionsWhenMade) {
@@ -341,3 +345,88 @@ TEST_F(GameHostTest, NavigatorNoticesArePostedToTheMainWindow) {
 }
 
 }  // namespace
+
+// On the real clock a wait whose scene needs no polls sleeps until an input, the
+// stop or its timeout; one whose scene polls keeps the 50-ms cadence. Either way
+// the game thread's generator moves on once per step, and the answer is the same.
+class RealClockWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        crt::SetVirtualTime(false);
+        crt::ClearStopRequest();
+        scene = new ScriptedScene(&host, [](ScriptedScene&) {});
+        host.m_pScene = scene;  // the host deletes it
+    }
+    void TearDown() override { crt::ClearStopRequest(); }
+
+    // Runs the wait on a thread of its own, as the game thread does; act runs
+    // on this thread meanwhile.
+    int WaitOnThread(int mask, unsigned timeoutMs, const std::function<void()>& act, bool* stopped = nullptr) {
+        int result = -1;
+        std::thread t([&] {
+            crt::srand(1);
+            try {
+                result = host.WaitInput(mask, timeoutMs);
+            } catch (const CSceneStop&) {
+                if (stopped) *stopped = true;
+            }
+            nextRand = crt::rand();
+        });
+        // Until the wait has begun (bounded, so a fault fails instead of hanging).
+        for (int i = 0; i < 2000 && host.InputWaitCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (act) act();
+        t.join();
+        return result;
+    }
+
+    static int NthRand(int n) {
+        crt::srand(1);
+        int v = 0;
+        for (int i = 0; i < n; ++i) v = crt::rand();
+        return v;
+    }
+
+    TestConfigHome home;
+    CGameHost host;
+    ScriptedScene* scene = nullptr;
+    int nextRand = -1;
+};
+
+TEST_F(RealClockWaitTest, ATimeoutEndsAfterItsStepsWithOrWithoutPolls) {
+    for (BOOL polls : {TRUE, FALSE}) {
+        SCOPED_TRACE(polls ? "polls" : "sleeps");
+        scene->m_bPolls = polls;
+        scene->m_polls.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(0, WaitOnThread(512, 180, nullptr));
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+        // Four steps of 50 ms: four draws, and the next value is the fifth.
+        EXPECT_EQ(NthRand(5), nextRand);
+        if (polls)
+            EXPECT_EQ((std::vector<int>{50, 100, 150, 200}), scene->m_polls);
+        else
+            EXPECT_EQ((std::vector<int>{200}), scene->m_polls);
+        EXPECT_FALSE(host.m_bWaitingInput);
+        EXPECT_FALSE(host.m_bKeepWaiting);
+    }
+}
+
+TEST_F(RealClockWaitTest, ASleepingWaitEndsAtTheHitOrTheStop) {
+    scene->m_bPolls = FALSE;
+    host.AddHitRegion(0, 0, 50, 50, 7, 512);
+    host.AddHitRegion(100, 0, 50, 50, 8, 64);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(7, WaitOnThread(512, 0, [&] {
+                  host.HitTest(120, 10);  // another group: the wait goes on
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  host.HitTest(10, 10);
+              }));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LE(scene->m_polls.size(), 3u);
+    EXPECT_GE(nextRand, 0);
+
+    bool stopped = false;
+    EXPECT_EQ(-1, WaitOnThread(512, 0, [] { crt::RequestStop(); }, &stopped));
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(host.m_bKeepWaiting);
+}

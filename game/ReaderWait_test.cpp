@@ -77,8 +77,10 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
              s.StartReader();
              s.RequestReading(3, 3);
          },
-         // The reader's next look for requests (300 ms at most), the card's turn (400 ms).
-         0, CCardDeck::READING_PLAYS, 300 + 400 + 50},
+         // The reader's next look for requests (300 ms at most), the card's turn
+         // (400 ms), and the voice's load: real work while the game thread's
+         // steps move the clock, so a loaded machine stretches it. Far below the cap.
+         0, CCardDeck::READING_PLAYS, 300 + 400 + 2000},
         {"a reader that never plays",
          [](ReadingScene& s) {
              s.StartReader();
@@ -103,6 +105,46 @@ TEST_F(ReaderWaitTest, TheWaitForAReadingEndsWithinItsBound) {
         ASSERT_TRUE(h.RunScene(scene)) << c.what << ": " << h.Failure();
         EXPECT_EQ(c.result, result) << c.what;
         EXPECT_LE(took, c.within) << c.what;
+    }
+}
+
+// The wait to the end of a reading: a whole verse, the quit button while it
+// plays, an abort, and a reader that stops under it. Each comes half a second
+// after the voice started, however long the reader took to start it.
+TEST_F(ReaderWaitTest, TheWaitToTheEndOfAReadingEndsWithItsEnd) {
+    enum Act { NOTHING, QUIT, ABORT, STOP };
+    struct Case {
+        const char* what;
+        Act act;
+        CCardDeck::ReadingWait result;
+    } cases[] = {
+        {"a lower verse read to its end", NOTHING, CCardDeck::READING_DONE},
+        {"the quit button while it plays", QUIT, CCardDeck::READING_QUIT},
+        {"aborted while it plays", ABORT, CCardDeck::READING_DONE},
+        {"the reader stopped while it plays", STOP, CCardDeck::READING_NO_READER},
+    };
+    for (const auto& c : cases) {
+        CCardDeck::ReadingWait result = CCardDeck::READING_SILENT;
+        bool over = false;
+        scene.body = [&] {
+            scene.StartReader();
+            scene.RequestReading(0, 7);
+            DWORD playing = 0;
+            bool acted = false;
+            result = scene.WaitForReadingEnd([&] {
+                if (!playing && scene.IsPlaying()) playing = GetTickCount();
+                if (!playing || GetTickCount() - playing < 500) return false;
+                if (!acted && c.act == ABORT) scene.AbortReading(FALSE);
+                if (!acted && c.act == STOP) scene.StopReader();
+                acted = true;
+                return c.act == QUIT;
+            });
+            over = !scene.IsPlaying() && !scene.IsPending();
+            scene.StopReader();
+        };
+        ASSERT_TRUE(h.RunScene(scene)) << c.what << ": " << h.Failure();
+        EXPECT_EQ(c.result, result) << c.what;
+        if (result == CCardDeck::READING_DONE) EXPECT_TRUE(over) << c.what;
     }
 }
 

@@ -30,6 +30,10 @@ public:
     virtual void OnStop() {}
     virtual int PollInput(int, int) { return 0; }
     virtual void OnMusicChanged(BOOL) {}
+    // Whether PollInput must be called every 50 ms of an input wait (a hand that
+    // moves per poll, a clock the scene keeps). Without it the wait sleeps until
+    // an input, the stop or its timeout.
+    virtual BOOL PollsWhileWaiting() { return TRUE; }
 
     CGameHost* GetHost() const { return m_pHost; }
 

@@ -44,8 +44,47 @@ int SharedIndex(int id) {
 
 }  // namespace
 
+CSharedImages::~CSharedImages() { Settle(); }
+
 void CSharedImages::Load() {
+    Settle();
+    std::lock_guard<std::mutex> hold(m_loadLock);
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_abandon = false;
+        m_loaderDone = false;
+    }
+    m_settled.store(false, std::memory_order_release);
+    try {
+        m_loader = std::thread([this] {
+            try {
+                LoadAll();
+            } catch (...) {
+                // An image that did not load stays empty, as on a failed load here.
+            }
+            std::lock_guard<std::mutex> state(m_stateLock);
+            if (m_abandon) FreeAll();
+            m_loaderDone = true;
+        });
+    } catch (...) {
+        // No thread to be had: loaded here.
+        LoadAll();
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_loaderDone = true;
+        m_settled.store(true, std::memory_order_release);
+    }
+}
+
+void CSharedImages::Settle() {
+    if (m_settled.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> hold(m_loadLock);
+    if (m_loader.joinable()) m_loader.join();
+    m_settled.store(true, std::memory_order_release);
+}
+
+void CSharedImages::LoadAll() {
     for (int id : kLoadOrder) {
+        if (m_abandon) return;
         int i = SharedIndex(id);
         CDib& image = m_images[i];
         if (kShared[i].img) {
@@ -58,8 +97,23 @@ void CSharedImages::Load() {
     }
 }
 
-void CSharedImages::Release() {
+void CSharedImages::FreeAll() {
     for (auto& image : m_images) image.Release();
 }
 
-CDib* CSharedImages::Get(int id) { return &m_images[SharedIndex(id)]; }
+// A load under way is not waited for: it stops before its next image and frees
+// what it made, so that a close right after the start is not held up by it.
+void CSharedImages::Release() {
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_abandon = true;
+        if (!m_loaderDone && !m_settled.load(std::memory_order_acquire)) return;
+    }
+    Settle();
+    FreeAll();
+}
+
+CDib* CSharedImages::Get(int id) {
+    Settle();
+    return &m_images[SharedIndex(id)];
+}

@@ -3,6 +3,10 @@
 // it with its resources and lets it go when it stops.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "image/Dib.h"
 
 #include "res/AssetIds.h"
@@ -28,13 +32,29 @@ enum SharedImageSlot {
 
 class CSharedImages {
 public:
+    CSharedImages() = default;
+    ~CSharedImages();
+    CSharedImages(const CSharedImages&) = delete;
+    CSharedImages& operator=(const CSharedImages&) = delete;
 
+    // Loads them on a thread of its own and returns at once: the first frames
+    // are drawn meanwhile. Every other call waits for the load to end first.
     void Load();
+    // A load under way stops and frees them itself; Get waits for that.
     void Release();
     // The image of a slot; never NULL (unknown slots give the fault overlay).
     CDib* Get(int id);
 
 private:
     static constexpr int kCount = 14;
+    void LoadAll();
+    void FreeAll();
+    void Settle();
     CDib m_images[kCount];
+    std::atomic<bool> m_settled{true};
+    std::atomic<bool> m_abandon{false};
+    bool m_loaderDone = true;  // under m_stateLock
+    std::mutex m_loadLock;
+    std::mutex m_stateLock;
+    std::thread m_loader;
 };

@@ -113,6 +113,12 @@ int CTitleScene::PollInput(int mask, int elapsedMs) {
     return mode ? mode->PollInput(mask, elapsedMs) : 0;
 }
 
+// The menu's own poll answers nothing: only a running mode may need the cadence.
+BOOL CTitleScene::PollsWhileWaiting() {
+    CScene* mode = m_pMode.load();
+    return mode ? mode->PollsWhileWaiting() : FALSE;
+}
+
 void CTitleScene::OnStop() {
     WithMode([this](CScene* m) {
         m_bModeStopped = true;

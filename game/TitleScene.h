@@ -64,6 +64,7 @@ public:
     void OnStop() override;
     int PollInput(int mask, int elapsedMs) override;
     void OnMusicChanged(BOOL on) override;
+    BOOL PollsWhileWaiting() override;
 
     void DrawMinchoText(int x, int y, int w, int h, CString text, int size, COLORREF colour, COLORREF shadow);
     void DrawGothicText(int x, int y, int w, int h, CString text, int size, COLORREF colour, COLORREF shadow);

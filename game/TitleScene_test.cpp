@@ -293,4 +293,22 @@ TEST(SharedImageTest, UnknownIdsGiveTheFaultOverlay) {
     EXPECT_FALSE(h.Host().SharedImage(204)->IsValid());
 }
 
+// The load runs behind the caller; whatever comes next finds it ended.
+TEST(SharedImageTest, CallsAfterTheLoadWaitForIt) {
+    CSceneHarness h;
+    {
+        CSharedImages images;
+        images.Load();
+        EXPECT_TRUE(images.Get(SHARED_CARD_FACES)->IsValid()) << "at once after the load began";
+        EXPECT_EQ(1000, images.Get(SHARED_CARD_FACES)->GetWidth());
+        images.Load();  // again: the same pictures
+        EXPECT_TRUE(images.Get(SHARED_FIELD_CARDS_TINTED)->IsValid());
+        images.Load();
+        images.Release();  // during the load: nothing stays
+        for (int id : {204, 800, 224, 217}) EXPECT_FALSE(images.Get(id)->IsValid()) << id;
+    }
+    CSharedImages left;
+    left.Load();  // destroyed while it loads
+}
+
 }  // namespace

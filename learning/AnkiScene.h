@@ -114,6 +114,13 @@ public:
         m_strScoreFilePath = path;
     }
 
+    // The results' summary of a test of kind with count questions, correct of
+    // them right, and its size in tenths of a point. Its ten lines have to fit
+    // the 190 pixels of the text area: at 14 points our mincho's 21-pixel lines
+    // would need 210 and lose the last.
+    static CString ResultSummary(int kind, int count, int correct);
+    static constexpr int kResultTextSize = 130;
+
 protected:
     // What the tests add. Each is called where the command loop reaches it; the
     // bodies here keep the learning view working before the tests exist.

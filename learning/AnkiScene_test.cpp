@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,6 +56,12 @@ public:
         return out;
     }
     std::string failOn;
+    std::string holdOn;
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        gate.notify_all();
+    }
 
 protected:
     void ReaderLoadVoice(CSound* voice, const CString& name) override {
@@ -63,11 +70,20 @@ protected:
             loads.push_back({std::string(name), GetTickCount64()});
         }
         if (failOn == std::string(name)) throw std::runtime_error("damaged voice");
+        if (holdOn == std::string(name)) {
+            // Held here until the test lets go (bounded on the real clock): the
+            // reading has begun but cannot run on while the test's steps take
+            // real time.
+            std::unique_lock<std::mutex> lock(mutex);
+            gate.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        }
         CAnkiScene::ReaderLoadVoice(voice, name);
     }
 
 private:
     std::mutex mutex;
+    std::condition_variable gate;
+    bool released = false;
     std::vector<Load> loads;
 };
 
@@ -337,9 +353,14 @@ TEST_F(AnkiSceneTest, ARowReadsItsPoemUpperVerseThenLowerAfterThePause) {
 }
 
 TEST_F(AnkiSceneTest, AnotherRowDuringAReadingCutsInWithTheCueThenReadsTheNewPoem) {
+    // The first verse is held at its load until the second row is clicked: a slow
+    // click (ThreadSanitizer) would otherwise let the voice thread's sleeps run out
+    // while the clock's thread is busy delivering it.
+    scene->holdOn = "Uta\\0011.mp3";
     h.AtWait(1, h.Click(kRowX, RowY(0)));
     h.AtWait(1, AwaitVoices(1));
     h.AtWait(1, h.Click(kRowX, RowY(3)));
+    h.AtWait(1, Check([&] { scene->Release(); }));
     h.AtWait(1, AwaitVoices(3));
     h.AtWait(1, ClickAt(kQuit));
     ASSERT_TRUE(Run()) << h.Failure();

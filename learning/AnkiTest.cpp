@@ -15,7 +15,6 @@ const POINT kMessagePlace{700, 250};
 const int kTestQuestions = 20;
 const int kAnnounceSize = 240;
 const int kChoiceTextSize = 130;
-const int kResultTextSize = 140;
 const int kAnnounceMs = 1500;
 const int kChoiceDelayMs = 500;
 const int kChoiceButtonSize = 31;
@@ -278,11 +277,15 @@ void CAnkiScene::EndTest(int kind) {
         }
     }
     SetLayout(ANKI_RESULTS_LAYOUT);
-    CString summary;
-    const int count = m_nQuestionCount.load();
-    summary.Format(kResultFormat, kTestNames[kind], count > 0 ? m_nCorrect * 100 / count : 0, count, m_nCorrect);
-    DrawMessageText(summary, kResultTextSize);
+    DrawMessageText(ResultSummary(kind, m_nQuestionCount.load(), m_nCorrect), kResultTextSize);
     SetKind(ANKI_KIND_RESULTS);
+}
+
+CString CAnkiScene::ResultSummary(int kind, int count, int correct) {
+    CString summary;
+    if (!IsTestKind(kind)) return summary;
+    summary.Format(kResultFormat, kTestNames[kind], count > 0 ? correct * 100 / count : 0, count, correct);
+    return summary;
 }
 
 BOOL CAnkiScene::CheckAnswer(const CString& answer) {

@@ -105,6 +105,40 @@ TEST_F(AnkiTestTest, InOrderTestAsksItsRangeAndListsTheResults) {
     EXPECT_NE(std::string::npos, modals[1].text.find("全部で６問"));
 }
 
+// The results' summary is drawn whole in its text area for every test, with
+// the widest counts a test can have, measured as the scene draws it.
+TEST_F(AnkiTestTest, TheResultsSummaryFitsItsTextArea) {
+    h.AtWait(1, Check([&] { scene.SetTestRange(100, 100); }));
+    Start(1, ANKI_TEST_IN_ORDER);
+    AnswerMessages(1);
+    h.AtWait(2, TypeRight());
+    RECT area{};
+    h.AtWait(3, Check([&] {
+        EXPECT_EQ(ANKI_KIND_RESULTS, scene.Kind());
+        area = scene.TextRect();
+    }));
+    h.AtWait(3, ClickAt(kQuit));
+    ASSERT_TRUE(Run()) << h.Failure();
+    ASSERT_GT(area.right - area.left, 0);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(MulDiv(CAnkiScene::kResultTextSize, 96, GetDeviceCaps(dc, LOGPIXELSY)), "ＭＳ 明朝"));
+    HGDIOBJ old = SelectObject(dc, font.GetSafeHandle());
+    struct Counts {
+        int count, correct;
+    } counts[] = {{100, 100}, {20, 20}, {20, 0}, {1, 1}};
+    for (int kind = ANKI_KIND_TEST_IN_ORDER; kind <= ANKI_KIND_KIMARIJI; ++kind)
+        for (const Counts& c : counts) {
+            const CString text = CAnkiScene::ResultSummary(kind, c.count, c.correct);
+            RECT measured{0, 0, area.right - area.left, 0};
+            DrawTextA(dc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_EXTERNALLEADING);
+            EXPECT_LE(measured.bottom, area.bottom - area.top) << kind << " " << c.count << " " << c.correct;
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
 TEST_F(AnkiTestTest, ThreeChoiceByKeysAndAStaleKeyAfterTheTest) {
     Start(1, ANKI_TEST_THREE_CHOICE);
     AnswerMessages(20);

@@ -1,8 +1,9 @@
-// 源平合戦 on the scene harness: the scene with a scripted player, and the
-// fixture its tests share.
+// 源平合戦 and 競技かるた on the scene harness: the scene with a scripted player,
+// and the fixture their tests share.
 #pragma once
 
 #include "modes/GenpeiGassenScene.h"
+#include "modes/KyougiKarutaScene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "game/GameIds.h"
 #include "game/PoemReader.h"
 #include "game/RankingBoard.h"
+#include "game/SharedImages.h"
 #include "game/testing/SceneHarness.h"
 #include "platform/crt/Crt.h"
 #include "platform/files/TestFolder.h"
@@ -29,12 +31,15 @@ inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top
 // The scene with a script for the player: it answers every prompt at once,
 // chooses the level and, when asked to, takes the card read; the computer can
 // be switched off, and the board goes to a file of the test's own.
-class TestGenpei : public CGenpeiGassenScene {
+template <class Scene>
+class TestFieldMatch : public Scene {
 public:
-    TestGenpei(CSceneHarness& h, const CString& scorePath)
-        : CGenpeiGassenScene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
+    using Self = TestFieldMatch<Scene>;
+    TestFieldMatch(CSceneHarness& h, const CString& scorePath) : Scene(&h.Host()), m_h(h), m_scorePath(scorePath) {}
 
     int level = 1;
+    // The answer to the harai-te practice's offer, when it is there (偽: no practice).
+    int practiceAnswer = MARKER_RED_B;
     bool answerPrompts = true;
     bool computer = true;
     // The player takes the card read after this many ms of the card wait (0: never).
@@ -42,20 +47,23 @@ public:
     std::function<void(GenpeiDeal&)> deal;
     // Every poll, before the player's answers; may end the wait with a code, or
     // keep the player from answering.
-    std::function<int(TestGenpei&, int mask, int elapsedMs, bool* answer)> script;
+    std::function<int(Self&, int mask, int elapsedMs, bool* answer)> script;
     // At the first poll of every reading's card wait.
-    std::function<void(TestGenpei&)> onReading;
+    std::function<void(Self&)> onReading;
 
     int rankings = 0;
+    DWORD rankingMs = 0;  // when the board came, on the run's clock
     int stored = -2;
     BOOL won = -1;
     int playerTakes = 0;
 
-    using CGenpeiGassenScene::m_cpu;
-    using CGenpeiGassenScene::m_deal;
-    using CGenpeiGassenScene::m_field;
-    using CGenpeiGassenScene::m_nReadCount;
-    using CGenpeiGassenScene::m_nReadingCard;
+    using Scene::m_cpu;
+    using Scene::m_deal;
+    using Scene::m_field;
+    using Scene::m_nOpponentCount;
+    using Scene::m_nPlayerCount;
+    using Scene::m_nReadCount;
+    using Scene::m_nReadingCard;
 
     // Clicks the middle of the first enabled region that matches.
     bool ClickRegion(const std::function<bool(const HitRegion&)>& match) { return m_h.ClickRegion(match); }
@@ -66,13 +74,14 @@ public:
 
 protected:
     void DealCards() override {
-        CGenpeiGassenScene::DealCards();
+        Scene::DealCards();
         if (deal) deal(m_deal);
     }
     void ShowMatchRanking(BOOL w, int player, int cpu) override {
         ++rankings;
+        rankingMs = m_h.Elapsed();
         won = w;
-        stored = RunRankingBoard(m_pHost, m_scorePath, w, player, cpu, GAME_GENPEI_GASSEN);
+        stored = RunRankingBoard(this->m_pHost, m_scorePath, w, player, cpu, this->m_nGameId);
     }
     int ModePollInput(int mask, int elapsedMs) override {
         bool answer = answerPrompts;
@@ -88,12 +97,16 @@ protected:
         if (takeAfterMs && mask == GROUP_CARDS && m_nReadingCard != 0 && elapsedMs == takeAfterMs &&
             ClickRegion([&](const HitRegion& r) { return r.code == m_nReadingCard && (r.group & GROUP_CARDS); }))
             ++playerTakes;
-        return computer ? CGenpeiGassenScene::ModePollInput(mask, elapsedMs) : 0;
+        return Scene::ModePollInput(mask, elapsedMs);
     }
+    int PollComputer(int mask) override { return computer ? Scene::PollComputer(mask) : 0; }
 
 private:
     void Answer(int mask) {
-        if (mask & (WAIT_MARKER_REGIONS | MARKER_ANY)) {
+        if (mask == (MARKER_ANY | GROUP_CARDS)) {  // 競技かるた's offer of the harai-te practice
+            if (!ClickRegion([&](const HitRegion& r) { return r.code == practiceAnswer; }))
+                ClickRegion([](const HitRegion& r) { return r.code == MARKER_RED_A; });
+        } else if (mask & (WAIT_MARKER_REGIONS | MARKER_ANY)) {
             if (!ClickRegion([](const HitRegion& r) { return r.code == MARKER_RED_A; }))
                 ClickRegion([](const HitRegion& r) { return (r.group & WAIT_MARKER_REGIONS) != 0; });
         } else if (mask == GROUP_CARDS && m_nPlayerCount == 0) {  // the level choice
@@ -107,6 +120,9 @@ private:
     CString m_scorePath;
     int m_nLastReading = -1;
 };
+
+using TestGenpei = TestFieldMatch<CGenpeiGassenScene>;
+using TestKyougi = TestFieldMatch<CKyougiKarutaScene>;
 
 class GenpeiSceneTest : public TestFolder {
 protected:
@@ -135,7 +151,8 @@ protected:
     }
 
     // The field holds only cards dealt, each once; what left it was read.
-    static void ExpectConserved(const TestGenpei& s) {
+    template <class Scene>
+    static void ExpectConserved(const TestFieldMatch<Scene>& s) {
         std::set<int> onField;
         for (int side : {SIDE_PLAYER, SIDE_CPU})
             for (int row = 0; row < kFieldRows; ++row)
@@ -163,6 +180,33 @@ inline void ReadAt(GenpeiDeal& deal, int i, int poem) {
     std::swap(*std::find(deal.m_aOrder, deal.m_aOrder + 100, poem), deal.m_aOrder[i]);
 }
 
+
+// Whether the view shows a field card as its sheet has it, plain or tinted.
+inline bool ShowsFieldCard(CSceneHarness& h, int poem, const RECT& cell, bool turned, bool tinted = false) {
+    CDib* sheet = h.Host().SharedImage(tinted ? SHARED_FIELD_CARDS_TINTED : SHARED_FIELD_CARDS);
+    const int index = poem - 1 + (turned ? 100 : 0);
+    return h.ViewShows(cell.left, cell.top, sheet, (index % 10) * kFieldCardW, (index / 10) * kFieldCardH, kFieldCardW,
+                       kFieldCardH);
+}
+
+// Every card on the field is on show in its cell (none tinted).
+inline void ExpectFieldShown(CSceneHarness& h, const CKarutaField& field) {
+    for (int side : {SIDE_PLAYER, SIDE_CPU})
+        for (int row = 0; row < kFieldRows; ++row)
+            for (int c = 0; c < kFieldCols; ++c)
+                if (int poem = field.Cell(side, c, row)) {
+                    EXPECT_TRUE(ShowsFieldCard(h, poem, field.CellRect(side, c, row), side == SIDE_CPU))
+                        << "poem " << poem << " at side " << side << " " << c << "," << row;
+                }
+}
+
+// How often a sound slot was played in the run.
+inline int CountPlayed(CSceneHarness& h, int slot) {
+    int n = 0;
+    for (const auto& e : h.Sounds())
+        if (e.kind == SoundNote::PLAYED && e.slot == slot) ++n;
+    return n;
+}
 
 // A cell's middle on the screen.
 inline POINT CellMiddle(const CKarutaField& f, int col, int row) { return Centre(f.CellRect(SIDE_PLAYER, col, row)); }

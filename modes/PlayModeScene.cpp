@@ -94,7 +94,7 @@ void CPlayModeScene::DrawFrame(const PlayFrameTexts& texts) {
     LoadBackground(IDB_FIELD_TILE);
     DrawResourceBitmap(IDR_IMG_RIGHT_PANEL, kFieldWidth, 0, 0, 0, 0, 0);
     RestoreBackground(0, 0, kFieldWidth, kFieldHeight);
-    DrawShapeWH(0, 0, kFieldWidth - 1, kFieldHeight - 1, kBorderColour, kOutline);
+    DrawFieldBorder();
     DrawText12(835, 102, texts.leftLabel, kCounterTextColour);
     DrawText12(919, 102, texts.rightLabel, kCounterTextColour);
     DrawText12(865, 122, texts.leftUnit, kCounterTextColour);
@@ -103,6 +103,8 @@ void CPlayModeScene::DrawFrame(const PlayFrameTexts& texts) {
     DrawText9(kMakerNoticeX, kMakerNoticeY, kMakerNotice, kCounterTextColour);
     if (texts.quitButton) DrawResourceBitmap(IDB_QUIT, kQuitRect.left, kQuitRect.top, 0, 0, 0, 0);
 }
+
+void CPlayModeScene::DrawFieldBorder() { DrawShapeWH(0, 0, kFieldWidth - 1, kFieldHeight - 1, kBorderColour, kOutline); }
 
 void CPlayModeScene::ArmQuitButton() {
     m_rcQuit = kQuitRect;

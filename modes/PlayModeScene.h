@@ -61,6 +61,8 @@ protected:
     // music follows the option; otherwise sound 2 plays through the set-up.
     void OpenMode(bool runningFirst);
     void DrawFrame(const PlayFrameTexts& texts);
+    // The playing field's outline (part of the frame).
+    void DrawFieldBorder();
     // The quit button answers from here on; called after ResetGame, which
     // clears the quit flag.
     void ArmQuitButton();

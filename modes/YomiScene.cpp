@@ -23,7 +23,6 @@ constexpr int kNoRanking = 0;
 constexpr int kFaceWidth = 100, kFaceHeight = 48;
 constexpr int kRaisedTextColour = 0, kPressedTextColour = 12;
 constexpr COLORREF kPoemTextColour = RGB(0, 0, 0);
-constexpr int kInstructionSize = 90;
 constexpr int kOpeningTitleSize = 240;
 // A reader that does not give up its request in this time is left to finish
 // it on its own.
@@ -468,14 +467,16 @@ void CYomiScene::DrawPoemTextCentered(const CString& text, int size) {
     DrawTextCentered(&m_rcPoemText, text, kPoemTextColour, &font);
 }
 
-void CYomiScene::DrawInstructions() {
+CString CYomiScene::InstructionText() {
     CString text;
     for (size_t i = 0; i < sizeof kInstructions / sizeof kInstructions[0]; ++i) {
         if (i) text += "\r\n";
         text += kInstructions[i];
     }
-    DrawPoemTextWrapped(text, kInstructionSize);
+    return text;
 }
+
+void CYomiScene::DrawInstructions() { DrawPoemTextWrapped(InstructionText(), kInstructionSize); }
 
 // ---------------------------------------------------------------------------
 // The UI thread's slots

@@ -51,6 +51,10 @@ public:
     static constexpr UINT kReadingTimerMs = 100;
     static const char* const kRegistryKey;
     static const char kRegistrySubKey[];
+    // The instructions' size in tenths of a point. Their sixteen lines have to
+    // stay inside the panel's frame (190 pixels of the text rectangle's 200):
+    // at 9 points our mincho's 14-pixel lines would need 224.
+    static constexpr int kInstructionSize = 75;
 
     explicit CYomiScene(CGameHost* host);
     ~CYomiScene() override;
@@ -63,6 +67,8 @@ public:
     // The list line of a verse: a text shorter than 31 bytes keeps its first
     // 22 bytes, a longer one its first 18 followed by "...".
     static CString ListLineOf(const CString& verse);
+    // The instructions shown when the mode starts and after リセット.
+    static CString InstructionText();
 
     // For tests: the state as the game thread left it.
     const yomi::CYomiReading& Reading() const { return m_reading; }

@@ -10,6 +10,9 @@
 
 #include "game/PoemTable.h"
 #include "game/testing/SceneHarness.h"
+#include "image/Dib.h"
+#include "platform/resources/Resources.h"
+#include "res/AssetIds.h"
 #include "util/Registry.h"
 
 using namespace yomi;
@@ -362,6 +365,43 @@ TEST(YomiListTest, ListLinesAreCutOnCharacters) {
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.line, CYomiScene::ListLineOf(c.verse)) << c.verse.GetLength() << " bytes";
+}
+
+// The instructions fit the poem panel's white: all of their lines, measured as
+// they are drawn, within its frame (30 pixels wide) and nothing of them drawn
+// over the frame at the bottom of the text rectangle (400, 50, 740, 250).
+TEST_F(YomiSceneTest, InstructionsStayInsideThePanelFrame) {
+    constexpr int kPanelX = 370, kPanelY = 20, kFrame = 30;
+    constexpr RECT kInside{kPanelX + kFrame, kPanelY + kFrame, 770 - kFrame, 270 - kFrame};
+    constexpr int kTextBottom = 250;
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(CYomiScene::kInstructionSize, "ＭＳ 明朝"));
+    HGDIOBJ old = SelectObject(dc, font.GetSafeHandle());
+    const CString text = CYomiScene::InstructionText();
+    RECT measured{0, 0, kInside.right - kInside.left, 0};
+    DrawTextA(dc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_EXTERNALLEADING);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_LE(measured.bottom, kInside.bottom - kInside.top);
+    // Sixteen lines as wrapped: nothing was lost on the way.
+    EXPECT_EQ(measured.bottom, 16 * tm.tmHeight);
+
+    CDib panel;
+    ASSERT_TRUE(panel.LoadBitmap(AfxGetResourceHandle(), IDB_TEXT_PANEL, DIB_NO_KEY));
+    int inked = -1;
+    h.AtWait(1, h.Call([&] {
+        inked = 0;
+        for (int y = kInside.bottom; y < kTextBottom; ++y)
+            for (int x = kInside.left; x < kInside.right; ++x)
+                if (h.BackPixel(x, y) != panel.GetPixel(x - kPanelX, y - kPanelY)) ++inked;
+    }));
+    h.AtWait(1, Press(CYomiScene::BTN_END));
+    ASSERT_TRUE(h.RunScene(*scene, 400000)) << h.Failure();
+    EXPECT_EQ(inked, 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-# The field of 源平合戦 and 競技かるた and their computer opponent, without the screen.
+# The field of 源平合戦 and 競技かるた, their computer opponent and 競技かるた's
+# reading and fault rules, without the screen.
 kasumino_library(kasumino_field_rules
-  SOURCES KarutaField.cpp CpuOpponent.cpp
-  PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_base)
-kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp
+  SOURCES KarutaField.cpp CpuOpponent.cpp KyougiRules.cpp HaraiCalibration.cpp HaraiRules.cpp
+  PUBLIC_DEPS kasumino_poems kasumino_resources kasumino_text kasumino_crt kasumino_util_files kasumino_base)
+kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cpp KyougiRules_test.cpp HaraiRules_test.cpp
   DEPS kasumino_field_rules kasumino_res_poems)
 if(TARGET kasumino_modes)
   target_link_libraries(kasumino_modes PUBLIC kasumino_field_rules)
@@ -13,5 +14,10 @@ if(TARGET kasumino_modes)
     DEPS kasumino_modes kasumino_game_testing)
   # Whole games, kept out of the ThreadSanitizer run for their time.
   kasumino_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  kasumino_test(kyougi_tests SOURCES KyougiKarutaScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS kasumino_modes kasumino_game_testing)
+  # Whole games, kept out of the ThreadSanitizer run for their time.
+  kasumino_test(kyougi_game_tests SOURCES KyougiKarutaGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
     DEPS kasumino_modes kasumino_game_testing)
 endif()

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz
 seconds=${KASUMINO_FUZZ_SECONDS:-30}
-targets=(imgdecoder dibreader wave mp3 regfile scorefile)
+targets=(imgdecoder dibreader wave mp3 regfile scorefile haraifile)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

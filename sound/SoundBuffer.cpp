@@ -85,6 +85,9 @@ BOOL CSoundBuffer::Create(const char* path) {
             FreeBlocks();
             return FALSE;
         }
+        delete[] m_pDataBlock;
+        m_pDataBlock = nullptr;
+        m_pData = nullptr;
         return TRUE;
     } catch (...) {
         if (m_pBuffer) m_pBuffer->Release();

@@ -15,7 +15,9 @@ BOOL CreateSoundDevice(HWND window);
 void ReleaseSoundDevice();
 
 // A plain record, all zero when empty. The format and data point into the two
-// blocks, which the record owns (new[]) while the sound exists.
+// blocks, which the record owns (new[]). Once Create has filled the device's
+// buffer from it the data block goes (nothing reads it back; the buffer and
+// OpenAL hold the sound): m_pData is NULL then and m_dwDataBytes stays.
 struct CSoundBuffer {
     IDirectSoundBuffer* m_pBuffer = nullptr;
     WAVEFORMATEX* m_pFormat = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/crt/Crt.h"
 #include "platform/wave/testing/WaveFixtures.h"
 #include "sound/WaveLoad.h"
+#include "sound/testing/BufferContent.h"
 #include "sound/testing/Mp3Fixtures.h"
 
 using soundtest::ProgramSubfolder;
@@ -30,6 +31,7 @@ double Rms(const short* s, size_t n) {
     for (size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
     return n ? std::sqrt(sum / n) / 32768.0 : 0;
 }
+
 
 bool IsEmpty(const CSoundBuffer& b) {
     return !b.m_pBuffer && !b.m_pFormat && !b.m_pData && !b.m_dwDataBytes && !b.m_bLoop && !b.m_pFormatBlock &&
@@ -203,8 +205,12 @@ TEST_F(SoundBufferTest, PcmWaveKeepsItsFormatAndCompressedWaveBecomes16BitPcm) {
             EXPECT_GE(b.m_dwDataBytes, static_cast<DWORD>(frames * f.nBlockAlign));
         EXPECT_EQ(b.m_dwDataBytes % f.nBlockAlign, 0u);
         // Not silence: the tone survived.
+        EXPECT_EQ(b.m_pData, nullptr);
+        EXPECT_EQ(b.m_pDataBlock, nullptr);
+        const std::vector<BYTE> played = soundtest::BufferContent(b);
+        ASSERT_EQ(played.size(), b.m_dwDataBytes);
         if (c.bits == 16) {
-            EXPECT_GT(Rms(reinterpret_cast<short*>(b.m_pData), b.m_dwDataBytes / 2), 0.2);
+            EXPECT_GT(Rms(reinterpret_cast<const short*>(played.data()), played.size() / 2), 0.2);
         }
         b.Release();
         EXPECT_TRUE(IsEmpty(b));
@@ -220,7 +226,7 @@ TEST_F(SoundBufferTest, RiffWalkTakesPaddingAndShortFormatChunksAsItShould) {
     ASSERT_TRUE(Load(m_a, m_dir.Write("a.wav", file)));
     EXPECT_EQ(m_a.m_pFormat->cbSize, 0);
     EXPECT_EQ(m_a.m_dwDataBytes, 400u);
-    EXPECT_EQ(m_a.m_pData[399], 0x40);
+    EXPECT_EQ(soundtest::BufferContent(m_a).at(399), 0x40);
     m_a.Release();
 
     // A file cut inside its data plays the bytes that are there.

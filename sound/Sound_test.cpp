@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/crt/Crt.h"
 #include "platform/wave/testing/WaveFixtures.h"
+#include "sound/testing/BufferContent.h"
 #include "sound/testing/Mp3Fixtures.h"
 
 using soundtest::ProgramSubfolder;
@@ -157,8 +159,9 @@ protected:
     static std::string Name(int i) { return "voice" + std::to_string(i) + ".mp3"; }
     CString Relative(int i) { return CString(m_dir.Relative(Name(i).c_str()).c_str()); }
     static bool Same(const CSoundBuffer& a, const CSoundBuffer& b) {
-        return a.m_dwDataBytes == b.m_dwDataBytes && a.m_dwDataBytes > 0 &&
-               std::memcmp(a.m_pData, b.m_pData, a.m_dwDataBytes) == 0 &&
+        const std::vector<BYTE> played = soundtest::BufferContent(a);
+        return a.m_dwDataBytes == b.m_dwDataBytes && a.m_dwDataBytes > 0 && !a.m_pData && !b.m_pData &&
+               played.size() == a.m_dwDataBytes && played == soundtest::BufferContent(b) &&
                std::memcmp(a.m_pFormat, b.m_pFormat, sizeof(WAVEFORMATEX)) == 0;
     }
 };

@@ -110,16 +110,28 @@ CSceneHarness::CSceneHarness() : m_config(std::make_unique<TestConfigHome>()) {
         return true;
     });
     m_host->Init(m_view.get(), 980, 600);
+    // The shared images are there before the scene runs, so that the load takes
+    // no real time from the scene's bounds.
+    m_host->SharedImage(SHARED_FAULT_OVERLAY);
     m_host->SetMainWindow(m_mainWnd.get());
     m_host->SetCursorPosSource([this](POINT* p) {
-        *p = m_pointer;
-        return m_pointer.x >= 0 ? TRUE : FALSE;
+        *p = Pointer();
+        return p->x >= 0 ? TRUE : FALSE;
+    });
+    ui::SetCursorMoveSeam([this](int x, int y) {
+        // Called on the UI thread, where the view maps the screen point.
+        POINT p{x, y};
+        m_view->ScreenToClient(&p);
+        SetPointer(p);
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_cursorMoves.push_back(CursorMove{p, Elapsed()});
     });
 }
 
 CSceneHarness::~CSceneHarness() {
     crt::RequestStop();
     m_host->EndGameThread();
+    ui::SetCursorMoveSeam(nullptr);
     m_host->Shutdown();
     m_host.reset();
     ui::SetWebAddressOpener(nullptr);
@@ -153,7 +165,7 @@ UINT CSceneHarness::HeldFlags() const { return (m_left ? MK_LBUTTON : 0) | (m_ri
 CSceneHarness::Action CSceneHarness::Press(int x, int y, Button button) {
     return [this, x, y, button] {
         Deliver([this, x, y, button] {
-            m_pointer = POINT{x, y};
+            SetPointer(POINT{x, y});
             if (button == LEFT) {
                 m_left = true;
                 m_host->OnLButtonDown(HeldFlags(), x, y);
@@ -168,7 +180,7 @@ CSceneHarness::Action CSceneHarness::Press(int x, int y, Button button) {
 CSceneHarness::Action CSceneHarness::Release(int x, int y, Button button) {
     return [this, x, y, button] {
         Deliver([this, x, y, button] {
-            m_pointer = POINT{x, y};
+            SetPointer(POINT{x, y});
             if (button == LEFT) {
                 m_left = false;
                 m_host->OnLButtonUp(HeldFlags(), x, y);
@@ -222,11 +234,45 @@ CSceneHarness::Action CSceneHarness::RightClick(int x, int y) {
 CSceneHarness::Action CSceneHarness::Move(int x, int y) {
     return [this, x, y] {
         Deliver([this, x, y] {
-            m_pointer = POINT{x, y};
+            SetPointer(POINT{x, y});
             m_host->OnMouseMove(HeldFlags(), x, y);
             m_host->OnSetCursor(m_view.get(), HTCLIENT, WM_MOUSEMOVE);
         });
     };
+}
+
+CSceneHarness::Action CSceneHarness::CursorTo(int x, int y) {
+    return [this, x, y] {
+        Deliver([this, x, y] {
+            SetPointer(POINT{x, y});
+            RECT rc;
+            m_view->GetClientRect(&rc);
+            if (x < rc.left || y < rc.top || x >= rc.right || y >= rc.bottom) return;
+            m_host->OnMouseMove(HeldFlags(), x, y);
+            m_host->OnSetCursor(m_view.get(), HTCLIENT, WM_MOUSEMOVE);
+        });
+    };
+}
+
+CSceneHarness& CSceneHarness::CursorPath(DWORD startMs, DWORD stepMs, const std::vector<POINT>& points) {
+    for (size_t i = 0; i < points.size(); ++i)
+        AtTime(startMs + static_cast<DWORD>(i) * stepMs, CursorTo(points[i].x, points[i].y), "cursor path");
+    return *this;
+}
+
+void CSceneHarness::SetPointer(POINT p) {
+    std::lock_guard<std::mutex> lock(m_pointerMutex);
+    m_pointer = p;
+}
+
+POINT CSceneHarness::Pointer() const {
+    std::lock_guard<std::mutex> lock(m_pointerMutex);
+    return m_pointer;
+}
+
+std::vector<CSceneHarness::CursorMove> CSceneHarness::CursorMoves() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_cursorMoves;
 }
 
 CSceneHarness::Action CSceneHarness::Type(const std::string& text) {
@@ -452,18 +498,34 @@ COLORREF CSceneHarness::ViewPixel(int x, int y) {
     return c;
 }
 
-bool CSceneHarness::ViewMatchesBackBuffer(int x, int y, int w, int h) {
+bool CSceneHarness::ShootView(CDib* shot, int x, int y, int w, int h) {
     HWND hwnd = m_view->GetSafeHwnd();
     HDC hdc = ::GetDC(hwnd);
     if (!hdc) return false;
-    CDib shot(24, w, h, DIB_NO_KEY);
-    {
-        CDC dc;
-        dc.Attach(hdc);
-        shot.BitBltFrom(&dc, 0, 0, w, h, x, y, SRCCOPY);
-        dc.Detach();
-    }
+    CDC dc;
+    dc.Attach(hdc);
+    shot->BitBltFrom(&dc, 0, 0, w, h, x, y, SRCCOPY);
+    dc.Detach();
     ::ReleaseDC(hwnd, hdc);
+    return true;
+}
+
+bool CSceneHarness::ViewShows(int x, int y, CDib* image, int sx, int sy, int w, int h) {
+    if (!image || !image->IsValid()) return false;
+    CDib shot(24, w, h, DIB_NO_KEY), expected(24, w, h, DIB_NO_KEY);
+    if (!ShootView(&shot, x, y, w, h)) return false;
+    expected.DrawFrom(image, 0, 0, w, h, sx, sy, SRCCOPY);
+    for (int j = 0; j < h; ++j) {
+        const BYTE* a = shot.GetPixelAddress(0, j);
+        const BYTE* b = expected.GetPixelAddress(0, j);
+        if (!a || !b || std::memcmp(a, b, static_cast<size_t>(w) * 3) != 0) return false;
+    }
+    return true;
+}
+
+bool CSceneHarness::ViewMatchesBackBuffer(int x, int y, int w, int h) {
+    CDib shot(24, w, h, DIB_NO_KEY);
+    if (!ShootView(&shot, x, y, w, h)) return false;
     CDib& back = m_host->m_dibBackBuffer;
     for (int j = 0; j < h; ++j) {
         const BYTE* a = shot.GetPixelAddress(0, j);

@@ -26,6 +26,7 @@
 #include "game/TitleScene.h"
 #include "platform/ui/Wnd.h"
 
+class CDib;
 class TestConfigHome;
 
 class CSceneHarness {
@@ -79,6 +80,11 @@ public:
     bool ClickRegion(const std::function<bool(const HitRegion&)>& match);
     Action RightClick(int x, int y);
     Action Move(int x, int y);
+    // Moves the pointer with no button held, anywhere: outside the view too, where
+    // the view sees no move (the cursor seam still reports the point).
+    Action CursorTo(int x, int y);
+    // A scripted stroke: the pointer at points[i] at virtual time startMs + i × stepMs.
+    CSceneHarness& CursorPath(DWORD startMs, DWORD stepMs, const std::vector<POINT>& points);
     // Committed text in the answer box and its one change notice.
     Action Type(const std::string& text);
     Action Key(UINT vk);
@@ -112,8 +118,17 @@ public:
     // Whether the view shows exactly the back buffer in the rectangle; the first
     // difference goes to the test's log.
     bool ViewMatchesBackBuffer(int x, int y, int w, int h);
+    // Whether the view shows image's rectangle (sx, sy, w, h) at (x, y), as that
+    // rectangle looks once copied into a 24-bit image.
+    bool ViewShows(int x, int y, CDib* image, int sx, int sy, int w, int h);
     // Where the last scripted move left the pointer.
-    POINT Pointer() const { return m_pointer; }
+    POINT Pointer() const;
+    // Where the program put the pointer itself (SetCursorPos), in view coordinates.
+    struct CursorMove {
+        POINT p;
+        DWORD ms;
+    };
+    std::vector<CursorMove> CursorMoves();
 
     // What the scene did, in order.
     std::vector<SoundEntry> Sounds();
@@ -150,6 +165,8 @@ private:
     void Fail(const std::string& why);
     bool Finish(const std::function<bool()>& ended, int realBudgetMs);
     void BeginRun(DWORD virtualBudgetMs);
+    // The view's rectangle at (x, y) into shot's top-left.
+    bool ShootView(CDib* shot, int x, int y, int w, int h);
 
     std::unique_ptr<TestConfigHome> m_config;
     std::unique_ptr<CWnd> m_view;
@@ -161,7 +178,11 @@ private:
     DWORD m_budget = 0;
     int m_waitBase = 0;
     std::string m_failure;
+    void SetPointer(POINT p);
+    // The pointer is read on the scene's thread too (harai-te measures it).
+    mutable std::mutex m_pointerMutex;
     POINT m_pointer{-1, -1};
+    std::vector<CursorMove> m_cursorMoves;
     bool m_left = false;
     bool m_right = false;
     bool m_clockTaken = false;

@@ -273,9 +273,28 @@ bool Doze(DWORD ms, const std::function<bool()>& done) {
     return false;
 }
 
+namespace {
+std::mutex g_listenerMutex;
+std::list<std::pair<int, std::function<void()>>> g_listeners;
+int g_nextListener = 0;
+}  // namespace
+
 void RequestStop() {
     g_stop.store(true);
     NotifyClock();
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    for (auto& l : g_listeners) l.second();
+}
+
+int AddStopListener(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    g_listeners.emplace_back(++g_nextListener, std::move(fn));
+    return g_nextListener;
+}
+
+void RemoveStopListener(int id) {
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    g_listeners.remove_if([id](const std::pair<int, std::function<void()>>& l) { return l.first == id; });
 }
 bool IsStopRequested() { return g_stop.load(); }
 void ClearStopRequest() { g_stop.store(false); }

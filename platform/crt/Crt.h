@@ -55,6 +55,12 @@ constexpr int kClockStallMs = 50;
 void RequestStop();
 bool IsStopRequested();
 void ClearStopRequest();
+// Waits that block instead of looking at the request now and then are told of
+// it: fn runs on the thread that raises the stop, each time it is raised, until
+// the listener is removed (which waits for a call under way). fn must not add or
+// remove listeners.
+int AddStopListener(std::function<void()> fn);
+void RemoveStopListener(int id);
 
 }  // namespace crt
 

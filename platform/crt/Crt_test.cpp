@@ -103,3 +103,26 @@ TEST(Crt, VirtualTimeMovesOnlyBySleep) {
     Sleep(20);
     EXPECT_GE(GetTickCount64() - r0, 19u);
 }
+
+TEST(Crt, StopListenersHearEachStopUntilRemoved) {
+    crt::ClearStopRequest();
+    std::atomic<int> a{0}, b{0};
+    const int first = crt::AddStopListener([&] { ++a; });
+    const int second = crt::AddStopListener([&] {
+        // Raised already when the listener runs.
+        if (crt::IsStopRequested()) ++b;
+    });
+    EXPECT_NE(first, second);
+    std::thread([] { crt::RequestStop(); }).join();
+    EXPECT_EQ(a.load(), 1);
+    EXPECT_EQ(b.load(), 1);
+    crt::RemoveStopListener(first);
+    crt::RequestStop();
+    EXPECT_EQ(a.load(), 1);
+    EXPECT_EQ(b.load(), 2);
+    crt::RemoveStopListener(second);
+    crt::RemoveStopListener(second);  // twice is harmless
+    crt::RequestStop();
+    EXPECT_EQ(b.load(), 2);
+    crt::ClearStopRequest();
+}

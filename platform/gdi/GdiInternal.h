@@ -55,6 +55,32 @@ struct Font : Object {
     std::shared_ptr<FontFace> face;  // realised on first use, under the glyph lock
 };
 
+// Pixel memory, zero when made. Large blocks are pages mapped for them alone:
+// they cost nothing until drawn on (a new bitmap is not filled twice, and a part
+// never drawn on is never resident) and go back to the system when freed.
+class PixelStore {
+public:
+    PixelStore() = default;
+    ~PixelStore() { Clear(); }
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+
+    // Replaces the memory with bytes zero bytes, mapped or from the heap;
+    // FALSE when there is none.
+    bool Assign(size_t bytes, bool mapped);
+    // Whether a block of bytes is mapped in this build.
+    static bool MapsBlockOf(size_t bytes);
+    void Clear();
+    BYTE* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool Mapped() const { return m_mapped; }
+
+private:
+    BYTE* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_mapped = false;
+};
+
 // A bitmap: pixel memory in DIB order with its format.
 struct Surface : Object {
     Surface() : Object(Kind::Bitmap) {}
@@ -65,7 +91,7 @@ struct Surface : Object {
     bool topDown = false;
     bool isDib = false;  // a DIB section (GetObject reports its pixel memory)
     BYTE* bits = nullptr;
-    std::vector<BYTE> storage;
+    PixelStore storage;
     RGBQUAD table[256]{};
     int tableSize = 0;
     DWORD masks[3]{};  // red, green, blue for 16 and 32 bits

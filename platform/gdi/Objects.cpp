@@ -781,7 +781,7 @@ int GetDIBits(HDC, HBITMAP hb, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO
         int yPic = topDown ? static_cast<int>(k) : s->height - 1 - static_cast<int>(k);
         s->ReadRow(0, yPic, s->width, row.data());
         for (auto& v : row) v = s->Indexed() ? lut[v & 0xFF] : (s->SameFormat(out) ? v : out.FromColor(s->ToColor(v)));
-        std::fill(out.storage.begin(), out.storage.end(), 0);
+        std::memset(out.storage.data(), 0, out.storage.size());
         out.WriteRow(0, 0, s->width, row.data());
         std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(out.stride) * (k - start), out.bits,
                     static_cast<size_t>(out.stride));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/AfxGdi.h"
+#include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiTestUtil.h"
 
 namespace {
@@ -230,3 +231,29 @@ TEST(Icons, MaskWithAndImageWithXor) {
 }
 
 }  // namespace
+
+// Pixel memory is zero when made, mapped or not, and whole to its last byte; a
+// new block replaces the old one.
+TEST(PixelStore, BlocksAreZeroAndWholeEitherWay) {
+    for (bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "heap");
+        gdi::PixelStore store;
+        for (size_t bytes : {size_t(1), size_t(4096 * 3 + 7), size_t(980 * 600 * 3)}) {
+            ASSERT_TRUE(store.Assign(bytes, mapped));
+            ASSERT_EQ(store.size(), bytes);
+            EXPECT_EQ(store.Mapped(), mapped);
+            BYTE* p = store.data();
+            size_t nonZero = 0;
+            for (size_t i = 0; i < bytes; ++i) nonZero += p[i] != 0;
+            EXPECT_EQ(nonZero, 0u);
+            std::memset(p, 0xA5, bytes);  // every byte is there to write
+            EXPECT_EQ(p[bytes - 1], 0xA5);
+        }
+        store.Clear();
+        EXPECT_EQ(store.data(), nullptr);
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_TRUE(store.Assign(0, mapped));
+        EXPECT_EQ(store.data(), nullptr);
+    }
+    EXPECT_FALSE(gdi::PixelStore::MapsBlockOf(16));
+}

@@ -1,6 +1,10 @@
 // Pixel formats of the surfaces: reading and writing stored values, and turning
 // them into colours and back.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -68,9 +72,57 @@ bool InitSurface(Surface& s, int width, int height, int bpp, bool topDown, DWORD
             SetMasks(s, 0xFF0000, 0x00FF00, 0x0000FF);
         }
     }
-    s.storage.assign(static_cast<size_t>(s.stride) * height, 0);
+    const size_t bytes = static_cast<size_t>(s.stride) * height;
+    if (!s.storage.Assign(bytes, PixelStore::MapsBlockOf(bytes))) return false;
     s.bits = s.storage.data();
     return true;
+}
+
+namespace {
+
+// Below this a block comes from the heap (the work images made and dropped while
+// drawing reuse it). Under AddressSanitizer every block does, so that its bounds
+// are checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedFrom = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedFrom = SIZE_MAX;
+#else
+constexpr size_t kMappedFrom = 256 * 1024;
+#endif
+#else
+constexpr size_t kMappedFrom = 256 * 1024;
+#endif
+
+}  // namespace
+
+bool PixelStore::MapsBlockOf(size_t bytes) { return bytes >= kMappedFrom; }
+
+bool PixelStore::Assign(size_t bytes, bool mapped) {
+    Clear();
+    if (bytes == 0) return true;
+    if (mapped) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return false;
+        m_data = static_cast<BYTE*>(p);
+        m_mapped = true;
+    } else {
+        m_data = static_cast<BYTE*>(std::calloc(bytes, 1));
+        if (!m_data) return false;
+    }
+    m_size = bytes;
+    return true;
+}
+
+void PixelStore::Clear() {
+    if (m_mapped)
+        munmap(m_data, m_size);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_mapped = false;
 }
 
 uint32_t Surface::Get(int x, int y) const {
@@ -332,7 +384,7 @@ bool LoadDibBits(Surface& s, const BITMAPINFO* info, const void* bits, UINT star
         if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
         if (!InitSurface(src, width, height, h.biBitCount, topDown, h.biCompression, masks, table.data(), nColours))
             return false;
-        src.storage.clear();
+        src.storage.Clear();
         src.bits = const_cast<BYTE*>(static_cast<const BYTE*>(bits));
     }
     // Scan line k counts from the bottom of a bottom-up DIB, from the top otherwise.

@@ -10,16 +10,17 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/crt/Crt.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/WndInternal.h"
 #include "platform/ui/WinApp.h"
@@ -364,13 +365,18 @@ INT_PTR CDialog::DoModal() {
     BOOL created = CreateFromTemplate(*tpl, owner);
     if (created && !m_bEnded && m_hWnd) {
         ShowWindow(SW_SHOW);
-        // A stop of the program ends every modal loop.
-        QTimer stopWatch;
-        QObject::connect(&stopWatch, &QTimer::timeout, [this] {
-            if (crt::IsStopRequested() && !m_bEnded) EndDialog(IDCANCEL);
-        });
-        stopWatch.start(50);
+        // A stop of the program ends every modal loop: told on the thread that
+        // raises it, ended on this one (a stop raised before the loop is seen here).
+        // What comes after the loop has ended finds it gone.
+        auto running = std::make_shared<bool>(true);
+        auto endOnStop = [this, running] {
+            if (*running && !m_bEnded) EndDialog(IDCANCEL);
+        };
+        const int listener = crt::AddStopListener([endOnStop] { ui::Post(endOnStop); });
+        if (crt::IsStopRequested()) endOnStop();
         if (!m_bEnded) loop.exec();
+        crt::RemoveStopListener(listener);
+        *running = false;
     }
     m_pLoop = nullptr;
     if (owner && ownerWasEnabled && owner->m_hWnd) {

@@ -12,6 +12,7 @@
 // that returns TRUE there eats the message.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -394,6 +395,8 @@ HBRUSH GetSysColorBrush(int index);
 // SPI_GETWORKAREA gives the primary screen's work area into out (a RECT).
 BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
 BOOL GetCursorPos(LPPOINT point);
+// Moves the pointer to a point of the screen (UI thread).
+BOOL SetCursorPos(int x, int y);
 // Repaints the screen where windows were; nothing to do under a compositor.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -438,6 +441,9 @@ void ApplyQtFont(QWidget* widget, const char* face, int pixelHeight, int weight,
 
 // For tests: the screen and work area the layer reports instead of the real ones.
 void SetScreenForTest(const RECT& screen, const RECT& workArea);
+// For tests: every SetCursorPos (screen coordinates) goes to the seam instead of
+// the system's pointer; an empty seam gives the pointer back to the system.
+void SetCursorMoveSeam(std::function<void(int, int)> seam);
 
 // Puts a shown top-level window on the screen and paints it at once, for a
 // window shown while the message loop does not run (a splash during start-up).

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
@@ -562,6 +563,30 @@ BOOL GetCursorPos(LPPOINT point) {
     QPoint p = QCursor::pos();
     *point = POINT{p.x(), p.y()};
     return TRUE;
+}
+
+namespace {
+std::mutex g_cursorSeamMutex;
+std::function<void(int, int)> g_cursorSeam;
+}  // namespace
+
+BOOL SetCursorPos(int x, int y) {
+    std::function<void(int, int)> seam;
+    {
+        std::lock_guard<std::mutex> lock(g_cursorSeamMutex);
+        seam = g_cursorSeam;
+    }
+    if (seam) {
+        seam(x, y);
+        return TRUE;
+    }
+    QCursor::setPos(x, y);
+    return TRUE;
+}
+
+void ui::SetCursorMoveSeam(std::function<void(int, int)> seam) {
+    std::lock_guard<std::mutex> lock(g_cursorSeamMutex);
+    g_cursorSeam = std::move(seam);
 }
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {

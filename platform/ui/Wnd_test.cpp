@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "platform/crt/Crt.h"
@@ -178,13 +180,25 @@ TEST_F(WndTest, ModalLoopBlocksTheOwnerAndEndsByKeysAndCommands) {
     }
 }
 
+// Raised on the UI thread inside the loop, on another thread, or before the loop.
 TEST_F(WndTest, ModalLoopEndsWhenTheProgramStops) {
-    RecordingDialog dlg(IDD_TEST);
-    Soon([] { crt::RequestStop(); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_LT(clock.elapsed(), 1000);
+    std::thread other;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"ui thread", [] { Soon([] { crt::RequestStop(); }); }},
+        {"other thread", [&] { Soon([&] { other = std::thread([] { crt::RequestStop(); }); }); }},
+        {"before", [] { crt::RequestStop(); }},
+    };
+    for (const auto& [name, raise] : cases) {
+        SCOPED_TRACE(name);
+        RecordingDialog dlg(IDD_TEST);
+        raise();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_LT(clock.elapsed(), 1000);
+        if (other.joinable()) other.join();
+        crt::ClearStopRequest();
+    }
 }
 
 TEST_F(WndTest, WindowTextIsCodePage932) {
