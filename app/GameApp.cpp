@@ -11,6 +11,7 @@
 #include "game/GameOptions.h"
 #include "game/ScoreFile.h"
 #include "image/ImageCache.h"
+#include "modes/HaraiRules.h"
 #include "modes/ModeRegistry.h"
 #include "platform/files/File.h"
 #include "platform/files/NativePath.h"
@@ -57,14 +58,18 @@ BOOL RunFileCheck(const ProgramFolders& folders) {
     CGameOptions options;
     options.Load();
     const CString marker = WelcomeMarkerPath();
-    std::printf("rankings %d music %s welcome %s\n", scores.UsedCount(GAME_GENPEI_GASSEN),
-                options.Get(OPTION_MUSIC) ? "on" : "off", IsWelcomeSwitchedOff(marker) ? "off" : "on");
+    HaraiCalibration harai;
+    const BOOL calibrated = LoadHaraiCalibration(HaraiFilePath(), &harai);
+    std::printf("rankings %d music %s welcome %s harai %d\n", scores.UsedCount(GAME_GENPEI_GASSEN),
+                options.Get(OPTION_MUSIC) ? "on" : "off", IsWelcomeSwitchedOff(marker) ? "off" : "on",
+                calibrated ? harai.threshold : 0);
     std::fflush(stdout);
     if (scores.Insert(GAME_GENPEI_GASSEN, TRUE, 0, 12, static_cast<int>(std::time(nullptr))) < 0 ||
         !scores.Write(CScoreFile::DefaultPath()))
         ok = FALSE;
     options.Set(OPTION_MUSIC, FALSE);
     if (!options.Save(OPTION_MUSIC) || !SwitchWelcome(marker, TRUE)) ok = FALSE;
+    if (!SaveHaraiCalibration(HaraiFilePath(), HaraiCalibration{200, 60})) ok = FALSE;
     return ok;
 }
 

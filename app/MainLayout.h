@@ -48,7 +48,8 @@ KeyToHost RouteKeyDown(bool insideClientFrame, bool insideAnswerBox);
 bool HasRegistSwitch(const std::vector<CString>& arguments);
 // For the install test only: "--file-check" as a whole argument. The program
 // then opens no window: it builds the image cache, prints one line of what it
-// reads back (the 源平合戦 rankings kept, the music option, the welcome window),
-// stores a ranking, switches the music and the welcome window off, and ends
-// with status 0 when every write went through.
+// reads back (the 源平合戦 rankings kept, the music option, the welcome window,
+// the harai-te threshold), stores a ranking, switches the music and the welcome
+// window off, writes a harai-te calibration, and ends with status 0 when every
+// write went through.
 bool HasFileCheckSwitch(const std::vector<CString>& arguments);
