@@ -1,12 +1,23 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+#include <ctime>
+#include <string>
+
 #include "app/MainDlg.h"
 #include "app/MainLayout.h"
+#include "app/WelcomeDlg.h"
+#include "game/GameIds.h"
+#include "game/GameOptions.h"
+#include "game/ScoreFile.h"
 #include "image/ImageCache.h"
+#include "modes/HaraiRules.h"
 #include "modes/ModeRegistry.h"
 #include "platform/files/File.h"
+#include "platform/files/NativePath.h"
 #include "res/AssetIds.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 #include "util/WindowsVersion.h"
 
 const int kPrebuiltImgIds[14] = {
@@ -28,6 +39,42 @@ BOOL BuildImageCache() {
     return all;
 }
 
+namespace {
+
+std::string Shown(const CString& folder) {
+    std::string native;
+    if (folder.IsEmpty() || !files::ToNativePath(folder, native)) return "-";
+    return native;
+}
+
+// What a start and a finished game do to the files, without a window: the
+// install test runs it twice and compares what the second run reads back.
+BOOL RunFileCheck(const ProgramFolders& folders) {
+    std::printf("program %s\nwritable %s\ncache %s\n", Shown(folders.program).c_str(),
+                Shown(folders.writable).c_str(), Shown(folders.cache).c_str());
+    BOOL ok = BuildImageCache();
+    CScoreFile scores;
+    scores.Read(CScoreFile::DefaultReadPath());
+    CGameOptions options;
+    options.Load();
+    const CString marker = WelcomeMarkerPath();
+    HaraiCalibration harai;
+    const BOOL calibrated = LoadHaraiCalibration(HaraiFilePath(), &harai);
+    std::printf("rankings %d music %s welcome %s harai %d\n", scores.UsedCount(GAME_GENPEI_GASSEN),
+                options.Get(OPTION_MUSIC) ? "on" : "off", IsWelcomeSwitchedOff(marker) ? "off" : "on",
+                calibrated ? harai.threshold : 0);
+    std::fflush(stdout);
+    if (scores.Insert(GAME_GENPEI_GASSEN, TRUE, 0, 12, static_cast<int>(std::time(nullptr))) < 0 ||
+        !scores.Write(CScoreFile::DefaultPath()))
+        ok = FALSE;
+    options.Set(OPTION_MUSIC, FALSE);
+    if (!options.Save(OPTION_MUSIC) || !SwitchWelcome(marker, TRUE)) ok = FALSE;
+    if (!SaveHaraiCalibration(HaraiFilePath(), HaraiCalibration{200, 60})) ok = FALSE;
+    return ok;
+}
+
+}  // namespace
+
 BOOL ConfirmSmallScreen(int screenWidth) {
     if (screenWidth >= 1024) return TRUE;
     return MessageBox(nullptr,
@@ -39,13 +86,19 @@ BOOL ConfirmSmallScreen(int screenWidth) {
 
 BOOL CGameApp::InitInstance() {
     AfxEnableControlContainer();
+    // Where this copy keeps its files is settled once, before anything is read.
+    const ProgramFolders& folders = TheProgramFolders();
     // What a kill during a write left behind, here and in the cache build.
     RemoveStaleCacheTemps();
-    CFile::RemoveStaleTemps(GetModuleDirectoryString(""));
+    if (!folders.writable.IsEmpty()) CFile::RemoveStaleTemps(folders.writable);
     // The switch counts among the arguments only, never in the program's own path.
     if (HasRegistSwitch(m_arguments)) {
         // The exit status tells whether every cache file was written.
         PostQuitMessage(BuildImageCache() ? 0 : 1);
+        return FALSE;
+    }
+    if (HasFileCheckSwitch(m_arguments)) {
+        PostQuitMessage(RunFileCheck(folders) ? 0 : 1);
         return FALSE;
     }
     if (!ConfirmSmallScreen(GetSystemMetrics(SM_CXSCREEN))) return FALSE;

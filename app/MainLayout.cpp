@@ -62,6 +62,12 @@ MainCommandRoute RouteMainCommand(WPARAM wParam) {
     return ROUTE_OTHER;
 }
 
+bool HasFileCheckSwitch(const std::vector<CString>& arguments) {
+    for (const CString& a : arguments)
+        if (a == "--file-check") return true;
+    return false;
+}
+
 bool HasRegistSwitch(const std::vector<CString>& arguments) {
     for (const CString& a : arguments) {
         CString upper = a;

@@ -46,3 +46,10 @@ KeyToHost RouteKeyDown(bool insideClientFrame, bool insideAnswerBox);
 // Whether the arguments (not the program's own path) ask for the image-cache
 // build: "/REGIST" in any letter case anywhere inside an argument.
 bool HasRegistSwitch(const std::vector<CString>& arguments);
+// For the install test only: "--file-check" as a whole argument. The program
+// then opens no window: it builds the image cache, prints one line of what it
+// reads back (the 源平合戦 rankings kept, the music option, the welcome window,
+// the harai-te threshold), stores a ranking, switches the music and the welcome
+// window off, writes a harai-te calibration, and ends with status 0 when every
+// write went through.
+bool HasFileCheckSwitch(const std::vector<CString>& arguments);

@@ -107,4 +107,11 @@ TEST(MainLayoutTest, RegistSwitchIsLookedForInTheArgumentsOnly) {
     for (const Case& c : cases) EXPECT_EQ(HasRegistSwitch(c.args), c.build) << (c.args.empty() ? "" : c.args[0].GetString());
 }
 
+TEST(MainLayoutTest, FileCheckSwitchIsAWholeArgument) {
+    EXPECT_TRUE(HasFileCheckSwitch({"-x", "--file-check"}));
+    EXPECT_FALSE(HasFileCheckSwitch({}));
+    EXPECT_FALSE(HasFileCheckSwitch({"--file-check=1"}));
+    EXPECT_FALSE(HasFileCheckSwitch({"--FILE-CHECK"}));
+}
+
 }  // namespace

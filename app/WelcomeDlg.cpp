@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "res/Dialogs.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 
 namespace {
 // Enough for the marker and any note around it; a huge file is not read on.
@@ -40,7 +41,9 @@ const char WelcomeText[] =
     "\n"
     "それでは、百人一首の世界をごゆっくりお楽しみください。\n";
 
-CString WelcomeMarkerPath() { return JoinPath(GetModuleDirectoryString(""), CString("startup.ini")); }
+// Only where the game writes it: a marker that came with the program could never
+// be taken back by the check box.
+CString WelcomeMarkerPath() { return WritableFilePath("startup.ini"); }
 
 BOOL IsWelcomeSwitchedOff(const CString& path) {
     if (!FileExists(path) || IsDirectory(path)) return FALSE;

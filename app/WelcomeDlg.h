@@ -1,6 +1,6 @@
 // The welcome window: shown once the title screen is ready (unless the player
-// switched it off with its check box, which writes "startup.ini" beside the
-// program) and opened again from the system menu.
+// switched it off with its check box, which writes "startup.ini" where the game
+// keeps its files) and opened again from the system menu.
 #pragma once
 
 #include "app/ColorControls.h"
@@ -8,7 +8,7 @@
 
 extern const char WelcomeText[];
 
-// "startup.ini" in the program folder.
+// "startup.ini" in the folder the game writes to (util/ProgramFolders.h).
 CString WelcomeMarkerPath();
 // Whether the marker switches the window off: its first kilobytes hold
 // "NoWelcome" (carriage returns left out). A missing or unreadable file: no.

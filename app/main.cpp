@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     ui::InstallFileDialog();
     // The cache build opens no window, so it needs no display either.
     std::vector<CString> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (HasRegistSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (HasRegistSwitch(arguments) || HasFileCheckSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Without a display Qt would abort with a page of its own; one line says it.
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);

@@ -89,10 +89,11 @@ void DrawRanking(CGameHost* host, const CScoreFile& scores, int gameId, int stor
 
 }  // namespace
 
-int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCount, int opponentCount, int gameId) {
+int RunRankingBoardFiles(CGameHost* host, const CString& readPath, const CString& path, BOOL won, int playerCount,
+                         int opponentCount, int gameId) {
     if (!host) return -1;
     CScoreFile scores;
-    scores.Read(path);
+    scores.Read(readPath);
     int stored = scores.Insert(gameId, won, playerCount, opponentCount, static_cast<int>(crt::time(nullptr)));
     // A failed write keeps the old file whole; the board still shows the result.
     if (stored >= 0 && !path.IsEmpty()) scores.Write(path);
@@ -120,6 +121,11 @@ int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCo
     return stored;
 }
 
+int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCount, int opponentCount, int gameId) {
+    return RunRankingBoardFiles(host, path, path, won, playerCount, opponentCount, gameId);
+}
+
 int ShowRankingBoard(CGameHost* host, BOOL won, int playerCount, int opponentCount, int gameId) {
-    return RunRankingBoard(host, CScoreFile::DefaultPath(), won, playerCount, opponentCount, gameId);
+    return RunRankingBoardFiles(host, CScoreFile::DefaultReadPath(), CScoreFile::DefaultPath(), won, playerCount,
+                                opponentCount, gameId);
 }

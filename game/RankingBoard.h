@@ -12,3 +12,6 @@ int ShowRankingBoard(CGameHost* host, BOOL won, int playerCount, int opponentCou
 // The board with the rankings file at path (empty: nothing is
 // read or written). Returns the index the result was stored at, -1 when none.
 int RunRankingBoard(CGameHost* host, const CString& path, BOOL won, int playerCount, int opponentCount, int gameId);
+// The same with the rankings read from readPath and written to path.
+int RunRankingBoardFiles(CGameHost* host, const CString& readPath, const CString& path, BOOL won, int playerCount,
+                         int opponentCount, int gameId);

@@ -6,6 +6,7 @@
 
 #include "game/GameIds.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 
 namespace {
 
@@ -34,11 +35,9 @@ CString FormatDate(int seconds) {
 
 CScoreFile::CScoreFile() { Clear(); }
 
-CString CScoreFile::DefaultPath() {
-    CString folder = GetModuleDirectoryString(CString(""));
-    if (folder.IsEmpty()) return CString();
-    return JoinPath(folder, CString("\\Score.dat"));
-}
+CString CScoreFile::DefaultPath() { return WritableFilePath("Score.dat"); }
+
+CString CScoreFile::DefaultReadPath() { return FindWrittenFile("Score.dat"); }
 
 int CScoreFile::TableIndex(int gameId) {
     switch (gameId) {

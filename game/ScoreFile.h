@@ -22,8 +22,11 @@ public:
 
     CScoreFile();
 
-    // "Score.dat" in the program folder; empty when the folder is unknown.
+    // "Score.dat" where the game writes it (util/ProgramFolders.h); empty when
+    // that folder is unknown.
     static CString DefaultPath();
+    // The copy to read: the written one, else one that came with the program.
+    static CString DefaultReadPath();
     // Table 0..3 of a game id, -1 for an id without a table.
     static int TableIndex(int gameId);
 

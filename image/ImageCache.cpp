@@ -13,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Cp932.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CString CacheFolder() {
         std::lock_guard<std::mutex> hold(g_folderLock);
         folder = g_folder;
     }
-    return folder.IsEmpty() ? GetModuleDirectoryString("") : folder;
+    return folder.IsEmpty() ? GetCacheFolder() : folder;
 }
 
 size_t Stride(int bpp, int width) { return ((size_t(bpp) * size_t(width) + 31) / 32) * 4; }
@@ -161,6 +162,7 @@ bool MakeTintedFile(int id, int dRed, int dGreen, int dBlue, FileBytes& file) {
 // before anything is read, so that a huge foreign file costs nothing.
 bool ReadCacheFile(int id, const CacheShape& shape, FileBytes& file) {
     CString path = ImageCachePath(id);
+    if (path.IsEmpty()) return false;
     NormalizePath(path);
     CFile in;
     if (!in.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
@@ -180,6 +182,8 @@ void SetImageCacheFolder(const CString& folder) {
 
 CString ImageCachePath(int id) {
     CString folder = CacheFolder();
+    // No folder, no file: never a path from the top of the file system.
+    if (folder.IsEmpty()) return CString();
     CString name;
     name.Format("Data\\%08X.dat", unsigned(id));
     return JoinPath(folder, name);
@@ -260,6 +264,7 @@ BOOL LoadImgResource(CDib& target, int id) {
 
 int RemoveStaleCacheTemps() {
     CString folder = CacheFolder();
+    if (folder.IsEmpty()) return 0;
     return CFile::RemoveStaleTemps(JoinPath(folder, "Data"));
 }
 

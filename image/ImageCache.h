@@ -32,8 +32,9 @@ int RemoveStaleCacheTemps();
 
 // "Data\%08X.dat" in the cache's folder.
 CString ImageCachePath(int id);
-// The folder the cache files are kept under: the program's folder, unless a
-// test points it elsewhere (an empty folder goes back to the program's).
+// The folder the cache files are kept under: the program's cache folder (see
+// util/ProgramFolders.h), unless a test points it elsewhere (an empty folder
+// goes back to the program's). Empty when no folder is known.
 void SetImageCacheFolder(const CString& folder);
 
 // Checks a cache file image of size bytes: N from 40 to 1064, the header of an

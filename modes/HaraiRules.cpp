@@ -5,6 +5,7 @@
 
 #include "platform/crt/Crt.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 
 namespace {
 
@@ -39,12 +40,9 @@ struct SideSweep {
 
 }  // namespace
 
-// Kept in one place: an installed copy may keep its files elsewhere.
-CString HaraiFilePath() {
-    CString folder = GetModuleDirectoryString(CString(""));
-    if (folder.IsEmpty()) return CString();
-    return JoinPath(folder, CString("Harai.dat"));
-}
+// Where the game writes its files (util/ProgramFolders.h), read from there too:
+// the calibration is the player's own, never one that came with the program.
+CString HaraiFilePath() { return WritableFilePath("Harai.dat"); }
 
 BOOL LoadHaraiCalibration(const CString& path, HaraiCalibration* calibration) {
     *calibration = HaraiCalibration{};

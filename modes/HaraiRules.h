@@ -17,7 +17,7 @@ constexpr int kHaraiSampleFloor = 10;
 // The step length of the computer's sweep.
 constexpr int kCpuSweepStep = 400;
 
-// "Harai.dat" in the program folder; empty when that folder is unknown.
+// "Harai.dat" in the folder the game writes to; empty when that folder is unknown.
 CString HaraiFilePath();
 // Fills *calibration from the file and gives TRUE when it is exactly 8 bytes,
 // was read whole and holds sound values; otherwise the defaults 250 / 50 and

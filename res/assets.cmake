@@ -1,23 +1,16 @@
 # The generated pictures, embedded through the resource table. The generator
 # (tools/pictures.cmake) reruns when it or the poem table it links changes.
 set(KASUMINO_PICTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures CACHE INTERNAL "")
-if(KASUMINO_PICTURE_GENERATOR)
-  set(_pictures ${KASUMINO_PICTURE_GENERATOR})
-  set(_pictures_dep ${KASUMINO_PICTURE_GENERATOR})
-else()
-  set(_pictures $<TARGET_FILE:kasumino-pictures>)
-  set(_pictures_dep kasumino-pictures)
-endif()
 add_custom_command(
   OUTPUT ${KASUMINO_PICTURE_DIR}/pictures.bin ${KASUMINO_PICTURE_DIR}/PictureTable.cpp
          ${KASUMINO_PICTURE_DIR}/manifest.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KASUMINO_PICTURE_DIR}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          ${_pictures}
+          ${KASUMINO_PICTURES}
           --blob ${KASUMINO_PICTURE_DIR}/pictures.bin
           --source ${KASUMINO_PICTURE_DIR}/PictureTable.cpp
           --manifest ${KASUMINO_PICTURE_DIR}/manifest.txt
-  DEPENDS ${_pictures_dep}
+  DEPENDS ${KASUMINO_PICTURES_DEPENDS}
   COMMENT "Drawing the game's pictures"
   VERBATIM)
 # The table's object includes the blob with .incbin, which the compiler's

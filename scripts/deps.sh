@@ -11,8 +11,10 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # giflib reads the pictures back and mpg123 is the benchmarks' yardstick;
-  # libFuzzer's runtime is only a recommendation of clang's, so it is named.
-  packages+=(clang libclang-rt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libgif-dev libmpg123-dev xvfb x11-apps)
+  # libFuzzer's runtime is only a recommendation of clang's, so it is named;
+  # the install test validates the desktop entry and the AppStream metainfo.
+  packages+=(clang libclang-rt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libgif-dev libmpg123-dev xvfb x11-apps
+             appstream desktop-file-utils)
 fi
 # The voice of the poems is the one package taken from Debian's contrib component.
 voice=hts-voice-nitech-jp-atr503-m001

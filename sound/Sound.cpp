@@ -12,6 +12,7 @@
 
 #include "platform/crt/Crt.h"
 #include "util/FileUtil.h"
+#include "util/ProgramFolders.h"
 
 // One load waiting for, or under, a worker.
 struct SoundLoad {
@@ -145,14 +146,14 @@ void CSound::Settle() {
 
 BOOL CSound::Load(CWnd*, CString relativeName, int) {
     Settle();
-    CString path = JoinPath(GetModuleDirectoryString(CString()), relativeName);
+    CString path = JoinPath(GetProgramFolder(), relativeName);
     m_buffer.Create(path);
     return TRUE;
 }
 
 BOOL CSound::LoadInBackground(CWnd*, CString relativeName, int) {
     Settle();
-    CString path = JoinPath(GetModuleDirectoryString(CString()), relativeName);
+    CString path = JoinPath(GetProgramFolder(), relativeName);
     std::lock_guard<std::mutex> hold(m_settleLock);
     m_load = std::make_shared<SoundLoad>();
     m_load->buffer = &m_buffer;

@@ -1,6 +1,8 @@
 #include "platform/files/System.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,6 +65,18 @@ bool HomeFolder(std::string& home) {
 BOOL FromNativeFolder(std::string native, CString* path) {
     while (native.size() > 1 && native.back() == '/') native.pop_back();
     return FromNativePath(native, *path) && !path->IsEmpty();
+}
+
+// An XDG base folder: the variable when it names an absolute path (relative ones
+// are to be ignored), else the fallback under the home folder.
+BOOL XdgFolder(const char* variable, const char* underHome, CString* path) {
+    if (!path) return FALSE;
+    path->Empty();
+    const char* xdg = std::getenv(variable);
+    if (xdg && *xdg == '/') return FromNativeFolder(xdg, path);
+    std::string home;
+    if (!HomeFolder(home)) return FALSE;
+    return FromNativeFolder(home + underHome, path);
 }
 
 }  // namespace
@@ -179,6 +193,32 @@ BOOL GetTempFolder(CString* path) {
     path->Empty();
     const char* tmp = std::getenv("TMPDIR");
     return FromNativeFolder(tmp && *tmp ? std::string(tmp) : std::string("/tmp"), path);
+}
+
+BOOL GetDataHomeFolder(CString* path) { return XdgFolder("XDG_DATA_HOME", "/.local/share", path); }
+
+BOOL GetCacheHomeFolder(CString* path) { return XdgFolder("XDG_CACHE_HOME", "/.cache", path); }
+
+BOOL MakeFolders(const char* path) {
+    std::string native;
+    if (!path || !ToNativePath(path, native) || native.empty()) return FALSE;
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? TRUE : FALSE;
+    // Each missing folder from the top down; one made meanwhile by another copy is fine.
+    for (size_t at = native.find('/', 1);; at = native.find('/', at + 1)) {
+        const std::string part = at == std::string::npos ? native : native.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return FALSE;
+        if (at == std::string::npos) break;
+    }
+    return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+BOOL CanWriteInFolder(const char* path) {
+    std::string native;
+    if (!path || !ToNativePath(path, native) || native.empty()) return FALSE;
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+    return ::access(native.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace files

@@ -24,5 +24,14 @@ BOOL GetCurrentFolder(CString* path);
 BOOL GetDesktopFolder(CString* path);
 // $TMPDIR, or /tmp.
 BOOL GetTempFolder(CString* path);
+// The XDG base folders for a user's data and cache: $XDG_DATA_HOME and
+// $XDG_CACHE_HOME when they are absolute, else ~/.local/share and ~/.cache.
+BOOL GetDataHomeFolder(CString* path);
+BOOL GetCacheHomeFolder(CString* path);
+// Makes the folder and any missing parents (new ones private to the user);
+// TRUE when it exists as a folder afterwards.
+BOOL MakeFolders(const char* path);
+// Whether this process may create and replace files in the folder.
+BOOL CanWriteInFolder(const char* path);
 
 }  // namespace files

@@ -52,6 +52,8 @@ void DrawScreens(Catalog& c);
 void DrawWidgets(Catalog& c);
 void DrawGuideBook(Catalog& c);
 void DrawIcons(Catalog& c);
+// The program icon at size × size pixels, drawn from one design at every size.
+QImage ProgramIcon(int size);
 
 // A sheet of the main pictures side by side, for looking over the set.
 QImage ContactSheet(const Catalog& catalog);

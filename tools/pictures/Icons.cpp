@@ -10,6 +10,8 @@ namespace {
 
 IconImage ToIcon(const QImage& img, int hotX = 0, int hotY = 0) { return IconImage{ToTruecolor(img), hotX, hotY}; }
 
+}  // namespace
+
 QImage ProgramIcon(int size) {
     QImage img = NewCanvas(size, size, Qt::transparent);
     QPainter p;
@@ -30,6 +32,8 @@ QImage ProgramIcon(int size) {
     p.drawLine(QPointF(17, 16), QPointF(17, 22));
     return img;
 }
+
+namespace {
 
 QImage AnswerIcon(bool right) {
     QImage img = NewCanvas(32, 32, Qt::transparent);

@@ -1,6 +1,8 @@
 // kasumino-pictures: draws every picture, bitmap, icon and cursor of the game and
 // writes them as one blob, the C++ source that embeds it, and a manifest.
 //   kasumino-pictures --blob F --source F --manifest F [--contact-sheet F.png] [--previews DIR] [--times]
+//   kasumino-pictures --desktop-icons DIR
+#include <QDir>
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
@@ -36,13 +38,15 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: kasumino-pictures [--blob F] [--source F] [--manifest F] [--contact-sheet F.png]\n"
                  "                         [--previews DIR] [--times]\n"
+                 "       kasumino-pictures --desktop-icons DIR\n"
                  "  Draws every picture, bitmap, icon and cursor of the game.\n"
                  "  --blob F            the pictures as one resource blob\n"
                  "  --source F          the C++ source that embeds the blob\n"
                  "  --manifest F        what each card cell holds, one line a cell\n"
                  "  --contact-sheet F   all pictures side by side in one PNG, to look them over\n"
                  "  --previews DIR      each picture as a PNG of its own\n"
-                 "  --times             how long each kind of picture took\n");
+                 "  --times             how long each kind of picture took\n"
+                 "  --desktop-icons DIR the program icon for the desktop, DIR/NxN/apps/kasumino.png\n");
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ void Usage(FILE* to) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-    std::string blob, source, manifest, sheet, previews;
+    std::string blob, source, manifest, sheet, previews, desktop;
     bool times = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
         else if (a == "--manifest") value(manifest);
         else if (a == "--contact-sheet") value(sheet);
         else if (a == "--previews") value(previews);
+        else if (a == "--desktop-icons") value(desktop);
         else if (a == "--times") times = true;
         else if (a == "--help" || a == "-h") {
             Usage(stdout);
@@ -80,6 +85,17 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
 
+    // The icon theme's sizes of the caption icon; nothing else is drawn for them.
+    if (!desktop.empty()) {
+        bool ok = true;
+        for (int size : {16, 32, 48, 128, 256}) {
+            const QString folder = QString::fromLocal8Bit(desktop.c_str()) + u'/' + QString::number(size) + u'x' +
+                                   QString::number(size) + QStringLiteral("/apps");
+            ok = QDir().mkpath(folder) && pictures::ProgramIcon(size).save(folder + QStringLiteral("/kasumino.png"), "PNG") && ok;
+        }
+        if (!ok) std::fprintf(stderr, "kasumino-pictures: could not write the desktop icons\n");
+        return ok ? 0 : 1;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     pictures::Catalog catalog;
     if (!pictures::BuildAll(catalog)) {
