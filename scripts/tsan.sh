@@ -25,4 +25,8 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 export ALSOFT_DRIVERS=null QT_QPA_PLATFORM=offscreen
 # Only the binaries built here: the others stand in the list as placeholders.
-ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '_NOT_BUILT$'
+# Half the cores for the tests: under ThreadSanitizer the readers' and loaders'
+# real work is many times slower, and a machine loaded past its cores lets the
+# test clock run ahead of it.
+test_jobs=${KASUMINO_TEST_JOBS:-$(( jobs > 3 ? jobs / 2 : jobs ))}
+ctest --test-dir "$build" --output-on-failure -j"$test_jobs" -E '_NOT_BUILT$'
