@@ -329,7 +329,9 @@ TEST(YomiEndTest, TheEndButtonEndsTheModeInEveryState) {
             endClick = run.Elapsed();
             run.Click(end.x, end.y)();
         });
-        ASSERT_TRUE(run.RunScene(s, 120000)) << run.Failure();
+        // The harness's whole virtual budget: ending during a voice's load waits
+        // for the load, real work that lets the test clock run on meanwhile.
+        ASSERT_TRUE(run.RunScene(s)) << run.Failure();
         ASSERT_NE(0u, endClick);
         EXPECT_NE(0u, first);
         EXPECT_LE(first, 1100u);
