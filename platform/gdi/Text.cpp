@@ -8,7 +8,12 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -61,13 +66,59 @@ FT_Library Library() {
     return lib;
 }
 
+// FreeType would map the whole font file, and the kernel's read-around then
+// brings in 64 KB of a 6-8 MB CJK font for every glyph touched; read through
+// the descriptor instead, so only the tables and glyphs used are held.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 is success
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void CloseFontFile(FT_Stream stream) {
+    ::close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face OpenFontFile(const std::string& file, int index) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* stream = new (std::nothrow) FT_StreamRec{};
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.value = fd;
+    stream->read = ReadFontFile;
+    stream->close = CloseFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    // FreeType calls close on failure too, and with the face when it is done.
+    if (FT_Open_Face(Library(), &args, index, &face) != 0) return nullptr;
+    return face;
+}
+
 FT_Face OpenFace(const std::string& file, int index) {
     static std::map<std::pair<std::string, int>, FT_Face> faces;
     auto key = std::make_pair(file, index);
     auto it = faces.find(key);
     if (it != faces.end()) return it->second;
-    FT_Face face = nullptr;
-    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
+    FT_Face face = Library() ? OpenFontFile(file, index) : nullptr;
     faces[key] = face;
     return face;
 }
