@@ -1,8 +1,7 @@
 // 坊主めくり played whole through the scene harness, to the ranking board. Its
 // own program: drawing a hundred turns takes long under ThreadSanitizer, and
 // the threads are the same as in the shorter scene tests.
-#include <cstring>
-
+#include "game/testing/ScoreChecks.h"
 #include "modes/BouzuTestScene.h"
 
 using namespace bouzutest;
@@ -43,17 +42,7 @@ TEST_F(BouzuSceneTest, AWholeGameKeepsEveryCardAndEndsOnTheBoard) {
     EXPECT_EQ(1, scene.rankings);
     EXPECT_EQ(0, scene.stored);
     // The record went into the table of game 50 (the fourth).
-    std::string bytes = ScoreBytes();
-    ASSERT_EQ(48000u, bytes.size());
-    auto at = [&](size_t offset) {
-        int v;
-        std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    };
-    EXPECT_NE(0, at(36000));
-    EXPECT_EQ(r.HandCount(PLAYER), at(36004));
-    EXPECT_EQ(r.HandCount(COMPUTER), at(36008));
-    EXPECT_EQ(std::string(36000, '\0'), bytes.substr(0, 36000));
+    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 50, r.HandCount(PLAYER), r.HandCount(COMPUTER)));
     ExpectTidy(h, scene);
 }
 

@@ -2,12 +2,12 @@
 // the ranking board, with the navigator's commands and the play record.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
+#include "game/testing/ScoreChecks.h"
 #include "modes/GenpeiTestScene.h"
 
 using namespace genpeitest;
@@ -45,14 +45,7 @@ TEST_P(GenpeiWholeGameTest, AWholeGameToTheRankingBoard) {
     EXPECT_EQ(s.rankings, 1);
     EXPECT_EQ(s.stored, 0);
     EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
-    std::string bytes = ScoreBytes();
-    ASSERT_EQ(bytes.size(), 48000u);
-    int record[3];
-    std::memcpy(record, bytes.data(), sizeof record);
-    EXPECT_NE(record[0], 0);
-    EXPECT_EQ(record[1], s.m_nPlayerCount);
-    EXPECT_EQ(record[2], s.m_nOpponentCount);
-    EXPECT_EQ(bytes.substr(12), std::string(48000 - 12, '\0'));
+    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 20, s.m_nPlayerCount, s.m_nOpponentCount));
 
     // The navigator: one reset, then each reading in order.
     std::vector<CSceneHarness::Command> commands = h.Commands();

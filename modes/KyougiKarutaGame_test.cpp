@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
+#include "game/testing/ScoreChecks.h"
 #include "modes/GenpeiTestScene.h"
 
 using namespace genpeitest;
@@ -84,13 +84,7 @@ TEST_P(KyougiWholeGameTest, AWholeGameToTheRankingBoard) {
     EXPECT_EQ(s.rankings, 1);
     EXPECT_EQ(s.stored, 0);
     EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
-    const std::string bytes = ScoreBytes();
-    ASSERT_EQ(bytes.size(), 48000u);
-    int record[3];
-    std::memcpy(record, bytes.data() + 24000, sizeof record);
-    EXPECT_NE(record[0], 0);
-    EXPECT_EQ(record[1], s.m_nPlayerCount);
-    EXPECT_EQ(record[2], s.m_nOpponentCount);
+    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 40, s.m_nPlayerCount, s.m_nOpponentCount));
 
     // The navigator: one reset, then each reading in order.
     std::vector<CSceneHarness::Command> commands = h.Commands();

@@ -14,6 +14,7 @@
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
+#include "game/testing/ScoreChecks.h"
 #include "modes/GenpeiTestScene.h"
 
 using namespace genpeitest;
@@ -129,14 +130,7 @@ TEST_F(KyougiSceneTest, TheOpeningPoemComesFirstAndEachLowerVerseOpensTheNextPas
     EXPECT_EQ(s.rankings, 1);
     EXPECT_EQ(s.won, TRUE);
     EXPECT_EQ(s.stored, 0);
-    const std::string bytes = ScoreBytes();
-    ASSERT_EQ(bytes.size(), 48000u);
-    int record[3];
-    std::memcpy(record, bytes.data() + 2 * 12000, sizeof record);
-    EXPECT_NE(record[0], 0);
-    EXPECT_EQ(record[1], 0);
-    EXPECT_EQ(record[2], kSideCards);
-    EXPECT_EQ(bytes.substr(0, 24000), std::string(24000, '\0'));
+    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 40, 0, kSideCards));
     CPlayRecord takes("KyougiKaruta2");
     EXPECT_EQ(takes.GetCount(), kSideCards);
 }

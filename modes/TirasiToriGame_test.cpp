@@ -2,12 +2,12 @@
 // with scripted takes, with the navigator's commands, the play record and the
 // computer's hand on the screen. Its own program, kept out of the
 // ThreadSanitizer run for its time.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
+#include "game/testing/ScoreChecks.h"
 #include "modes/TirasiTestScene.h"
 
 using namespace tirasitest;
@@ -62,14 +62,7 @@ TEST_P(TirasiWholeGameTest, AWholeGameToTheRankingBoard) {
     EXPECT_EQ(s.rankings, 1);
     EXPECT_EQ(s.stored, 0);
     EXPECT_EQ(s.won, s.m_nPlayerCount >= s.m_nOpponentCount);
-    std::string bytes = ScoreBytes();
-    ASSERT_EQ(bytes.size(), 48000u);
-    int record[3];
-    std::memcpy(record, bytes.data() + 12000, sizeof record);
-    EXPECT_NE(record[0], 0);
-    EXPECT_EQ(record[1], s.m_nPlayerCount);
-    EXPECT_EQ(record[2], s.m_nOpponentCount);
-    EXPECT_EQ(bytes.substr(0, 12000), std::string(12000, '\0'));
+    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 30, s.m_nPlayerCount, s.m_nOpponentCount));
 
     // The navigator: one reset, then each reading in order.
     std::vector<CSceneHarness::Command> commands = h.Commands();
