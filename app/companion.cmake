@@ -8,6 +8,6 @@ kasumino_library(kasumino_companion
           KimarijiNaviDlg.cpp NaviKimari.cpp
   DEPS kasumino_util_files kasumino_caption kasumino_modes
   PUBLIC_DEPS kasumino_colorctl kasumino_image kasumino_wnd kasumino_res_dialogs kasumino_resources kasumino_poems)
-kasumino_test(companion_tests
-  SOURCES Companion_test.cpp GuideBook_test.cpp KimarijiNavi_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-  DEPS kasumino_companion kasumino_res_assets kasumino_res_poems kasumino_util_files kasumino_crt kasumino_game_testing Qt6::Test)
+kasumino_scene_test(companion_tests
+  SOURCES Companion_test.cpp GuideBook_test.cpp KimarijiNavi_test.cpp
+  DEPS kasumino_companion kasumino_res_assets kasumino_res_poems kasumino_util_files kasumino_crt Qt6::Test)

@@ -44,3 +44,11 @@ function(kasumino_test name)
     PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null"
                ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()
+
+# kasumino_scene_test(name SOURCES ... DEPS ...): a test binary whose own thread is
+# the UI thread (platform/ui/UiTestMain.cpp), with the scene harness.
+function(kasumino_scene_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  kasumino_test(${name} SOURCES ${A_SOURCES} ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
+    DEPS ${A_DEPS} kasumino_game_testing)
+endfunction()

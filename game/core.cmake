@@ -9,9 +9,7 @@ kasumino_library(kasumino_game
 kasumino_library(kasumino_game_testing
   SOURCES testing/SceneHarness.cpp
   PUBLIC_DEPS kasumino_game kasumino_res_assets kasumino_files kasumino_registry)
-kasumino_test(game_core_tests
+kasumino_scene_test(game_core_tests
   SOURCES GameHost_test.cpp GameOptions_test.cpp HostDrawing_test.cpp HostMarkers_test.cpp TitleScene_test.cpp
-          ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-  DEPS kasumino_game_testing kasumino_game)
-kasumino_test(list_panel_tests SOURCES ListPanel_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-  DEPS kasumino_game_testing kasumino_game kasumino_res_assets)
+  DEPS kasumino_game)
+kasumino_scene_test(list_panel_tests SOURCES ListPanel_test.cpp DEPS kasumino_game kasumino_res_assets)

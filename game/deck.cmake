@@ -9,7 +9,5 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(DECK_LAME REQUIRED IMPORTED_TARGET lame)
 kasumino_test(poem_reader_tests SOURCES PoemReader_test.cpp DEPS kasumino_deck PkgConfig::DECK_LAME)
 kasumino_test(card_deck_tests SOURCES CardDeck_test.cpp DEPS kasumino_deck kasumino_registry)
-kasumino_test(deck_scene_tests SOURCES DeckScene_test.cpp ReaderWait_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-  DEPS kasumino_deck kasumino_game_testing)
-kasumino_test(scene_harness_tests SOURCES testing/SceneHarness_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-  DEPS kasumino_deck kasumino_game_testing)
+kasumino_scene_test(deck_scene_tests SOURCES DeckScene_test.cpp ReaderWait_test.cpp DEPS kasumino_deck)
+kasumino_scene_test(scene_harness_tests SOURCES testing/SceneHarness_test.cpp DEPS kasumino_deck)

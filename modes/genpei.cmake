@@ -8,16 +8,11 @@ kasumino_test(field_rules_tests SOURCES KarutaField_test.cpp CpuOpponent_test.cp
 if(TARGET kasumino_modes)
   target_link_libraries(kasumino_modes PUBLIC kasumino_field_rules)
   # The level choice and the memorisation countdown the field games share.
-  kasumino_test(field_setup_tests SOURCES FieldSetup_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing)
-  kasumino_test(genpei_tests SOURCES GenpeiGassenScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing)
+  kasumino_scene_test(field_setup_tests SOURCES FieldSetup_test.cpp DEPS kasumino_modes)
+  kasumino_scene_test(genpei_tests SOURCES GenpeiGassenScene_test.cpp DEPS kasumino_modes)
   # Whole games, kept out of the ThreadSanitizer run for their time.
-  kasumino_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing)
-  kasumino_test(kyougi_tests SOURCES KyougiKarutaScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing)
+  kasumino_scene_test(genpei_game_tests SOURCES GenpeiGassenGame_test.cpp DEPS kasumino_modes)
+  kasumino_scene_test(kyougi_tests SOURCES KyougiKarutaScene_test.cpp DEPS kasumino_modes)
   # Whole games, kept out of the ThreadSanitizer run for their time.
-  kasumino_test(kyougi_game_tests SOURCES KyougiKarutaGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing)
+  kasumino_scene_test(kyougi_game_tests SOURCES KyougiKarutaGame_test.cpp DEPS kasumino_modes)
 endif()

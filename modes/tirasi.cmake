@@ -6,9 +6,7 @@ kasumino_library(kasumino_tirasi_rules
 kasumino_test(tirasi_rules_tests SOURCES TirasiRules_test.cpp TirasiCpu_test.cpp
   DEPS kasumino_tirasi_rules kasumino_res_poems)
 if(TARGET kasumino_deck)
-  kasumino_test(tirasi_tests SOURCES TirasiToriScene_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing kasumino_res_poems)
+  kasumino_scene_test(tirasi_tests SOURCES TirasiToriScene_test.cpp DEPS kasumino_modes kasumino_res_poems)
   # Whole games, kept out of the ThreadSanitizer run for their time.
-  kasumino_test(tirasi_game_tests SOURCES TirasiToriGame_test.cpp ${PROJECT_SOURCE_DIR}/platform/ui/UiTestMain.cpp
-    DEPS kasumino_modes kasumino_game_testing kasumino_res_poems)
+  kasumino_scene_test(tirasi_game_tests SOURCES TirasiToriGame_test.cpp DEPS kasumino_modes kasumino_res_poems)
 endif()
