@@ -97,15 +97,24 @@ static const RGBQUAD kMono[2] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}};
 
 static Object* g_stock[20];
 
+// A palette of the first n colours of a table.
+static Palette* NewPalette(const RGBQUAD* table, int n) {
+    auto* p = new Palette;
+    for (int i = 0; i < n; ++i)
+        p->entries.push_back(PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0});
+    return p;
+}
+
 static void MakeStock() {
     static std::once_flag once;
     std::call_once(once, [] {
-        auto brush = [](int i, COLORREF c, UINT style) {
-            auto* b = new Brush;
-            b->colour = c;
-            b->style = style;
-            g_stock[i] = b;
+        // A brush or a pen: a colour and a style.
+        auto colour = [](auto* o, int i, COLORREF c, auto style) {
+            o->colour = c;
+            o->style = style;
+            g_stock[i] = o;
         };
+        auto brush = [&](int i, COLORREF c, UINT style) { colour(new Brush, i, c, style); };
         brush(WHITE_BRUSH, 0xFFFFFF, BS_SOLID);
         brush(LTGRAY_BRUSH, 0xC0C0C0, BS_SOLID);
         brush(GRAY_BRUSH, 0x808080, BS_SOLID);
@@ -113,12 +122,7 @@ static void MakeStock() {
         brush(BLACK_BRUSH, 0, BS_SOLID);
         brush(NULL_BRUSH, 0, BS_NULL);
         brush(DC_BRUSH, 0xFFFFFF, BS_SOLID);
-        auto pen = [](int i, COLORREF c, int style) {
-            auto* p = new Pen;
-            p->colour = c;
-            p->style = style;
-            g_stock[i] = p;
-        };
+        auto pen = [&](int i, COLORREF c, int style) { colour(new Pen, i, c, style); };
         pen(WHITE_PEN, 0xFFFFFF, PS_SOLID);
         pen(BLACK_PEN, 0, PS_SOLID);
         pen(NULL_PEN, 0, PS_NULL);
@@ -138,12 +142,7 @@ static void MakeStock() {
         font(DEVICE_DEFAULT_FONT, -16, "");
         font(SYSTEM_FIXED_FONT, -16, "");
         font(DEFAULT_GUI_FONT, -12, "");
-        auto* pal = new Palette;
-        for (int i = 0; i < 16; ++i) {
-            const RGBQUAD& q = Vga16()[i];
-            pal->entries.push_back(PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
-        }
-        g_stock[DEFAULT_PALETTE] = pal;
+        g_stock[DEFAULT_PALETTE] = NewPalette(Vga16(), 16);
         // The bitmap a fresh memory context holds: 1 × 1 monochrome.
         auto* mono = new Surface;
         InitSurface(*mono, 1, 1, 1, true, BI_RGB, nullptr, kMono, 2);
@@ -184,6 +183,11 @@ static void ReleaseState(const DcState& s) {
     ReleaseRef(s.palette);
 }
 
+// The context stops holding its bitmap for itself (a bitmap is in one context at a time).
+static void LetGoOfBitmap(Dc* dc) {
+    if (dc->s.bitmap && dc->s.bitmap->owner == dc) dc->s.bitmap->owner = nullptr;
+}
+
 static HDC NewDc(bool screen) {
     MakeStock();
     auto* dc = new Dc;
@@ -212,7 +216,7 @@ BOOL DeleteDC(HDC h) {
     std::lock_guard<std::recursive_mutex> g(Lock());
     Dc* dc = GetDc(h);
     if (!dc) return FALSE;
-    if (dc->s.bitmap && dc->s.bitmap->owner == dc) dc->s.bitmap->owner = nullptr;
+    LetGoOfBitmap(dc);
     ReleaseState(dc->s);
     for (const DcState& s : dc->saved) ReleaseState(s);
     Dcs().erase(dc);
@@ -237,7 +241,7 @@ BOOL RestoreDC(HDC h, int level) {
     int n = static_cast<int>(dc->saved.size());
     int index = level < 0 ? n + level : level - 1;
     if (index < 0 || index >= n) return FALSE;
-    if (dc->s.bitmap && dc->s.bitmap->owner == dc) dc->s.bitmap->owner = nullptr;
+    LetGoOfBitmap(dc);
     ReleaseState(dc->s);
     dc->s = dc->saved[index];
     for (int i = index + 1; i < n; ++i) ReleaseState(dc->saved[i]);
@@ -273,25 +277,20 @@ int GetDeviceCaps(HDC h, int index) {
     }
 }
 
-HDC GetDC(HWND window) {
+// A window's context from the window layer (whole: with its frame); the screen's without a window.
+static HDC WindowDc(HWND window, BOOL whole) {
     if (!window) return NewDc(true);
     std::function<HDC(HWND, BOOL)> get;
     {
         std::lock_guard<std::recursive_mutex> g(Lock());
         get = g_getWindowDc;
     }
-    return get ? get(window, FALSE) : nullptr;
+    return get ? get(window, whole) : nullptr;
 }
 
-HDC GetWindowDC(HWND window) {
-    if (!window) return NewDc(true);
-    std::function<HDC(HWND, BOOL)> get;
-    {
-        std::lock_guard<std::recursive_mutex> g(Lock());
-        get = g_getWindowDc;
-    }
-    return get ? get(window, TRUE) : nullptr;
-}
+HDC GetDC(HWND window) { return WindowDc(window, FALSE); }
+
+HDC GetWindowDC(HWND window) { return WindowDc(window, TRUE); }
 
 int ReleaseDC(HWND window, HDC h) {
     if (!window) {
@@ -357,7 +356,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
             if (dc->screen) return nullptr;
             auto* b = static_cast<Surface*>(o);
             if (!b->stock && b->owner && b->owner != dc) return nullptr;  // one context at a time
-            if (dc->s.bitmap && dc->s.bitmap->owner == dc) dc->s.bitmap->owner = nullptr;
+            LetGoOfBitmap(dc);
             if (!b->stock) b->owner = dc;
             return Swap(dc, dc->s.bitmap, b);
         }
@@ -790,24 +789,27 @@ int GetDIBits(HDC, HBITMAP hb, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO
     return copied;
 }
 
-UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colours) {
-    Dc* dc = GetDc(h);
-    Surface* s = Target(dc);
-    if (!s || !s->isDib || !s->Indexed() || !colours) return 0;
+// The indexed section selected into h whose table holds start, with count cut to
+// what the table has from there; NULL when there is none or no colours were given.
+static Surface* ColourTableRange(HDC h, UINT start, UINT& count, const RGBQUAD* colours) {
+    Surface* s = Target(GetDc(h));
+    if (!s || !s->isDib || !s->Indexed() || !colours) return nullptr;
     UINT n = static_cast<UINT>(s->tableSize);
-    if (start >= n) return 0;
+    if (start >= n) return nullptr;
     count = std::min(count, n - start);
+    return s;
+}
+
+UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colours) {
+    Surface* s = ColourTableRange(h, start, count, colours);
+    if (!s) return 0;
     std::memcpy(colours, s->table + start, sizeof(RGBQUAD) * count);
     return count;
 }
 
 UINT SetDIBColorTable(HDC h, UINT start, UINT count, const RGBQUAD* colours) {
-    Dc* dc = GetDc(h);
-    Surface* s = Target(dc);
-    if (!s || !s->isDib || !s->Indexed() || !colours) return 0;
-    UINT n = static_cast<UINT>(s->tableSize);
-    if (start >= n) return 0;
-    count = std::min(count, n - start);
+    Surface* s = ColourTableRange(h, start, count, colours);
+    if (!s) return 0;
     std::memcpy(s->table + start, colours, sizeof(RGBQUAD) * count);
     for (UINT i = start; i < start + count; ++i) s->table[i].rgbReserved = 0;
     return count;
@@ -825,12 +827,7 @@ HPALETTE CreatePalette(const LOGPALETTE* lp) {
     return static_cast<HPALETTE>(Register(p));
 }
 
-HPALETTE CreateHalftonePalette(HDC) {
-    auto* p = new Palette;
-    const RGBQUAD* t = Halftone256();
-    for (int i = 0; i < 256; ++i) p->entries.push_back(PALETTEENTRY{t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue, 0});
-    return static_cast<HPALETTE>(Register(p));
-}
+HPALETTE CreateHalftonePalette(HDC) { return static_cast<HPALETTE>(Register(NewPalette(Halftone256(), 256))); }
 
 HPALETTE SelectPalette(HDC h, HPALETTE palette, BOOL) {
     Dc* dc = GetDc(h);

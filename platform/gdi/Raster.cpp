@@ -439,6 +439,16 @@ bool PatternValue(Dc* dc, const Surface* s, uint32_t& p) {
     return true;
 }
 
+// Writes a row of source values at (x, y), combined with what is there by the
+// operation (a plain copy reads nothing); scratch is as long as the row.
+void WriteRopRow(Surface* dst, int x, int y, int n, BYTE code, uint32_t p, uint32_t* values, uint32_t* scratch) {
+    if (code != 0xCC) {
+        dst->ReadRow(x, y, n, scratch);
+        for (int i = 0; i < n; ++i) values[i] = Rop3(code, p, values[i], scratch[i]);
+    }
+    dst->WriteRow(x, y, n, values);
+}
+
 BOOL PatRect(Dc* dc, RECT rect, BYTE code) {
     Surface* s = Target(dc);
     if (!s) return TRUE;
@@ -654,11 +664,7 @@ BOOL BitBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc, DW
             if (src)
                 src->ReadRow(r.left + dx, yy + dy, n, sv.data());
             conv->Row(sv.data(), n);
-            if (code != 0xCC) {
-                dst->ReadRow(r.left, yy, n, dv.data());
-                for (int i = 0; i < n; ++i) sv[i] = Rop3(code, p, sv[i], dv[i]);
-            }
-            dst->WriteRow(r.left, yy, n, sv.data());
+            WriteRopRow(dst, r.left, yy, n, code, p, sv.data(), dv.data());
         }
     });
     return TRUE;
@@ -778,11 +784,7 @@ BOOL StretchBlt(HDC hd, int x, int y, int cx, int cy, HDC hs, int xSrc, int ySrc
                                  (acc[3 * i + 2] + total / 2) / total);
                 out[i] = dst->FromColor(c);
             }
-            if (code != 0xCC) {
-                dst->ReadRow(r.left, yy, n, dv.data());
-                for (int i = 0; i < n; ++i) out[i] = Rop3(code, p, out[i], dv[i]);
-            }
-            dst->WriteRow(r.left, yy, n, out.data());
+            WriteRopRow(dst, r.left, yy, n, code, p, out.data(), dv.data());
         }
     });
     return TRUE;
