@@ -13,6 +13,38 @@ const REGSAM kReadAccess = KEY_READ;
 const REGSAM kChangeAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;  // 0x2001F
 const REGSAM kCreateAccess = KEY_ALL_ACCESS;
 
+// Integers, DWORDs, WORDs and BOOLs are all kept as one four-byte REG_DWORD.
+BOOL SetFourBytes(HKEY key, const char* name, const void* value) {
+    return RegSetValueExA(key, name, 0, REG_DWORD, static_cast<const BYTE*>(value), 4) == ERROR_SUCCESS;
+}
+BOOL QueryFourBytes(HKEY key, const char* name, void* value) {
+    DWORD size = 4;
+    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+}
+
+// The open-key and the relative forms of the protected reads, through the object's
+// own (virtual) forms at where. A missing value is created as a scrambled empty text.
+template <class Where>
+BOOL ReadProtectedAt(CRegistry& reg, Where where, const CString& name, CString* result) {
+    if (!result) return FALSE;
+    result->Empty();
+    if (!reg.Exists(where, name)) {
+        CString empty;
+        reg.ScrambleText("", &empty);
+        return reg.WriteString(where, name, empty);
+    }
+    CString stored;
+    if (!reg.ReadString(where, name, &stored)) return FALSE;
+    return reg.UnscrambleText(stored, result);
+}
+
+template <class Where>
+BOOL CheckProtectedAt(CRegistry& reg, Where where, const CString& name, const CString& text) {
+    CString stored;
+    if (!reg.ReadProtectedString(where, name, &stored)) return FALSE;
+    return stored.CompareNoCase(text) == 0;
+}
+
 bool IsBlank(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // A path of nothing but separators and blanks names the key it starts from: a
@@ -394,29 +426,11 @@ BOOL CRegistry::UnscrambleText(CString stored, CString* result) {
 }
 
 BOOL CRegistry::ReadProtectedString(HKEY key, CString name, CString* result) {
-    if (!result) return FALSE;
-    result->Empty();
-    if (!Exists(key, name)) {
-        CString empty;
-        ScrambleText("", &empty);
-        return WriteString(key, name, empty);
-    }
-    CString stored;
-    if (!ReadString(key, name, &stored)) return FALSE;
-    return UnscrambleText(stored, result);
+    return ReadProtectedAt(*this, key, name, result);
 }
 
 BOOL CRegistry::ReadProtectedString(CString relPath, CString name, CString* result) {
-    if (!result) return FALSE;
-    result->Empty();
-    if (!Exists(relPath, name)) {
-        CString empty;
-        ScrambleText("", &empty);
-        return WriteString(relPath, name, empty);
-    }
-    CString stored;
-    if (!ReadString(relPath, name, &stored)) return FALSE;
-    return UnscrambleText(stored, result);
+    return ReadProtectedAt(*this, relPath, name, result);
 }
 
 BOOL CRegistry::ChangeProtectedString(HKEY root, CString subKey, CString name, CString oldText, CString newText) {
@@ -448,15 +462,11 @@ BOOL CRegistry::CheckProtectedString(HKEY root, CString subKey, CString name, CS
 }
 
 BOOL CRegistry::CheckProtectedString(HKEY key, CString name, CString text) {
-    CString stored;
-    if (!ReadProtectedString(key, name, &stored)) return FALSE;
-    return stored.CompareNoCase(text) == 0;
+    return CheckProtectedAt(*this, key, name, text);
 }
 
 BOOL CRegistry::CheckProtectedString(CString relPath, CString name, CString text) {
-    CString stored;
-    if (!ReadProtectedString(relPath, name, &stored)) return FALSE;
-    return stored.CompareNoCase(text) == 0;
+    return CheckProtectedAt(*this, relPath, name, text);
 }
 
 BOOL CRegistry::DeleteProtectedString(HKEY root, CString subKey, CString name, CString text) {
@@ -477,9 +487,7 @@ BOOL CRegistry::WriteInt(HKEY root, CString subKey, CString name, int value) {
     return InWriteKey(root, subKey, [&](HKEY key) { return WriteInt(key, name, value); });
 }
 
-BOOL CRegistry::WriteInt(HKEY key, CString name, int value) {
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) == ERROR_SUCCESS;
-}
+BOOL CRegistry::WriteInt(HKEY key, CString name, int value) { return SetFourBytes(key, name, &value); }
 
 BOOL CRegistry::WriteInt(CString relPath, CString name, int value) {
     return InRelativeWriteKey(relPath, [&](HKEY key) { return WriteInt(key, name, value); });
@@ -489,11 +497,7 @@ BOOL CRegistry::ReadInt(HKEY root, CString subKey, CString name, int* value) {
     return InReadKey(root, subKey, [&](HKEY key) { return ReadInt(key, name, value); });
 }
 
-BOOL CRegistry::ReadInt(HKEY key, CString name, int* value) {
-    if (!value) return FALSE;
-    DWORD size = 4;
-    return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
-}
+BOOL CRegistry::ReadInt(HKEY key, CString name, int* value) { return value && QueryFourBytes(key, name, value); }
 
 BOOL CRegistry::ReadInt(CString relPath, CString name, int* value) {
     return InRelativeReadKey(relPath, [&](HKEY key) { return ReadInt(key, name, value); });
@@ -511,9 +515,7 @@ BOOL CRegistry::WriteDword(HKEY root, CString subKey, CString name, DWORD value)
     return InWriteKey(root, subKey, [&](HKEY key) { return WriteDword(key, name, value); });
 }
 
-BOOL CRegistry::WriteDword(HKEY key, CString name, DWORD value) {
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) == ERROR_SUCCESS;
-}
+BOOL CRegistry::WriteDword(HKEY key, CString name, DWORD value) { return SetFourBytes(key, name, &value); }
 
 BOOL CRegistry::WriteDword(CString relPath, CString name, DWORD value) {
     return InRelativeWriteKey(relPath, [&](HKEY key) { return WriteDword(key, name, value); });
@@ -523,11 +525,7 @@ BOOL CRegistry::ReadDword(HKEY root, CString subKey, CString name, DWORD* value)
     return InReadKey(root, subKey, [&](HKEY key) { return ReadDword(key, name, value); });
 }
 
-BOOL CRegistry::ReadDword(HKEY key, CString name, DWORD* value) {
-    if (!value) return FALSE;
-    DWORD size = 4;
-    return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
-}
+BOOL CRegistry::ReadDword(HKEY key, CString name, DWORD* value) { return value && QueryFourBytes(key, name, value); }
 
 BOOL CRegistry::ReadDword(CString relPath, CString name, DWORD* value) {
     return InRelativeReadKey(relPath, [&](HKEY key) { return ReadDword(key, name, value); });

@@ -63,6 +63,22 @@ HKEY NewHandle(OpenKey key) {
     return reinterpret_cast<HKEY>(id);
 }
 
+// A handle of the key below base at the stored names, with access.
+HKEY NewHandleBelow(const OpenKey& base, std::vector<std::string> names, REGSAM access) {
+    OpenKey key = base;
+    for (std::string& n : names) key.path.push_back(std::move(n));
+    key.access = access;
+    return NewHandle(std::move(key));
+}
+
+// The key a handle stands for and the names of a sub-key path below it.
+LONG ResolveWithSubKey(HKEY hKey, LPCSTR subKey, OpenKey& base, std::vector<std::string>& names) {
+    LONG r = Resolve(hKey, base);
+    if (r != ERROR_SUCCESS) return r;
+    if (!regstore::SplitKeyPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    return ERROR_SUCCESS;
+}
+
 // The stored spelling of each name of a path that exists.
 std::vector<std::string> StoredNames(const Key& base, const std::vector<std::string>& names) {
     std::vector<std::string> out;
@@ -89,20 +105,16 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD, REGSAM access, PHKEY result)
     *result = nullptr;
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     OpenKey base;
-    LONG r = Resolve(hKey, base);
-    if (r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!regstore::SplitKeyPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    LONG r = ResolveWithSubKey(hKey, subKey, base, names);
+    if (r != ERROR_SUCCESS) return r;
     if (base.root != kCurrentUser) return ERROR_FILE_NOT_FOUND;
 
     auto tree = regstore::Load();
     const Key* from = Walk(*tree, base.path, base.path.size());
     if (!from) return ERROR_KEY_DELETED;
     if (!Walk(*from, names, names.size())) return ERROR_FILE_NOT_FOUND;
-    OpenKey key = base;
-    for (std::string& n : StoredNames(*from, names)) key.path.push_back(std::move(n));
-    key.access = access;
-    *result = NewHandle(std::move(key));
+    *result = NewHandleBelow(base, StoredNames(*from, names), access);
     return ERROR_SUCCESS;
 }
 
@@ -112,10 +124,9 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM acces
     *result = nullptr;
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     OpenKey base;
-    LONG r = Resolve(hKey, base);
-    if (r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!regstore::SplitKeyPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    LONG r = ResolveWithSubKey(hKey, subKey, base, names);
+    if (r != ERROR_SUCCESS) return r;
     if (base.root != kCurrentUser) return ERROR_ACCESS_DENIED;
 
     bool created = false;
@@ -142,10 +153,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM acces
         });
         if (r != ERROR_SUCCESS) return r;
     }
-    OpenKey key = base;
-    for (std::string& n : stored) key.path.push_back(std::move(n));
-    key.access = access;
-    *result = NewHandle(std::move(key));
+    *result = NewHandleBelow(base, std::move(stored), access);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
 }
@@ -227,10 +235,9 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR name) {
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey) {
     std::lock_guard<std::recursive_mutex> guard(g_mutex);
     OpenKey base;
-    LONG r = Resolve(hKey, base);
-    if (r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!regstore::SplitKeyPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    LONG r = ResolveWithSubKey(hKey, subKey, base, names);
+    if (r != ERROR_SUCCESS) return r;
     // An empty path would name the key itself, or a whole root.
     if (names.empty()) return ERROR_INVALID_PARAMETER;
     if (base.root != kCurrentUser) return ERROR_FILE_NOT_FOUND;
