@@ -76,6 +76,15 @@ void ReplaceBrush(CBrush& brush, COLORREF colour) {
 
 }  // namespace
 
+int ScreenLogPixels() {
+    int logPixels = 96;
+    if (HDC screen = ::GetDC(nullptr)) {
+        logPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+    }
+    return logPixels > 0 ? logPixels : 96;
+}
+
 CFont* MakeFontFromDesc(const CString& face, int size, const CString& style) {
     LOGFONT lf;
     std::memset(&lf, 0, sizeof lf);

@@ -7,6 +7,10 @@
 #include "platform/text/CString.h"
 #include "platform/ui/Wnd.h"
 
+// The screen's logical pixels per inch, 96 when it cannot be read: the font sizes
+// are given as at 96 and scaled by it.
+int ScreenLogPixels();
+
 // The shared hand cursor of link labels, built on first demand.
 extern HCURSOR g_hHandCursor;
 

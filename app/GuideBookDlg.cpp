@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ColorControls.h"
 #include "app/ToolCaption.h"
 #include "image/ImageCache.h"
 #include "platform/resources/Resources.h"

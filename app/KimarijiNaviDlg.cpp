@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ColorControls.h"
 #include "app/NaviKimari.h"
 #include "app/ToolCaption.h"
 #include "game/PoemTable.h"

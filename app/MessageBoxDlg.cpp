@@ -3,18 +3,19 @@
 #include "platform/gdi/AfxGdi.h"
 #include "platform/ui/WinApp.h"
 
+POINT CentreOnMainWindow(const RECT& mainWnd, int x, int y, int w, int h) {
+    if (x != 0) return POINT{mainWnd.left + x - w / 2, mainWnd.top + y - h / 2};
+    return POINT{mainWnd.left + (mainWnd.right - mainWnd.left - w) / 2,
+                 mainWnd.top + (mainWnd.bottom - mainWnd.top - h) / 2};
+}
+
 MessageBoxLayout LayoutMessageBox(SIZE text, int x, int y, const RECT& mainWnd, const RECT& workArea) {
     MessageBoxLayout out;
     const int W = text.cx + 90;
     const int H = text.cy + 80;
-    int left, top;
-    if (x != 0) {
-        left = mainWnd.left + x - W / 2;
-        top = mainWnd.top + y - H / 2;
-    } else {
-        left = mainWnd.left + (mainWnd.right - mainWnd.left - W) / 2;
-        top = mainWnd.top + (mainWnd.bottom - mainWnd.top - H) / 2;
-    }
+    const POINT at = CentreOnMainWindow(mainWnd, x, y, W, H);
+    int left = at.x;
+    const int top = at.y;
     // Only the right edge is kept on the work area.
     if (left + W > workArea.right) left -= left + W - workArea.right;
     out.window = RECT{left, top, left + W, top + H};
@@ -76,11 +77,7 @@ HBRUSH CMessageBoxDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 BOOL CMessageBoxDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    int logPixels = 96;
-    if (HDC screen = ::GetDC(nullptr)) {
-        logPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-    }
+    const int logPixels = ScreenLogPixels();
 
     m_stcMessage.SetBkColor(0xFFFFFF);
     m_stcMessage.SetTextColor(0x000000);

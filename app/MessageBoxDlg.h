@@ -9,6 +9,10 @@
 #include "res/Dialogs.h"
 
 
+// The top-left corner of a w × h window centred on the point (x, y) of the main
+// window, or on the main window when x is 0; mainWnd: the main window's rectangle.
+POINT CentreOnMainWindow(const RECT& mainWnd, int x, int y, int w, int h);
+
 // Where the box and its parts go, all from the measured text size.
 struct MessageBoxLayout {
     RECT window;   // screen coordinates

@@ -29,12 +29,3 @@ UINT ToolCaptionHitTest(POINT p, const RECT& close) {
     if (p.y <= 25) return HTCAPTION;
     return HTNOWHERE;
 }
-
-int ScreenLogPixels() {
-    int logPixels = 96;
-    if (HDC screen = ::GetDC(nullptr)) {
-        logPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-    }
-    return logPixels > 0 ? logPixels : 96;
-}

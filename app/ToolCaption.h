@@ -10,6 +10,3 @@ RECT DrawToolCaption(CWnd* wnd, BOOL active, const CString& title);
 // the rest of the band (y ≤ 25) drags the window; HTNOWHERE leaves it to the
 // default processing.
 UINT ToolCaptionHitTest(POINT p, const RECT& close);
-
-// The screen's logical pixels per inch, 96 when it cannot be read.
-int ScreenLogPixels();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/MessageBoxDlg.h"
 #include "game/GameIds.h"
 #include "image/Dib.h"
 #include "learning/AnkiStats.h"
@@ -38,15 +39,6 @@ const char kBadScoreFile[] =
     "このファイルは成績ファイルではないため使えません。\n別のファイルを指定してください。";
 const char kNoScoreFile[] = "成績ファイルの場所を指定してください。";
 
-int LogPixels() {
-    int dpi = 96;
-    if (HDC screen = ::GetDC(nullptr)) {
-        dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-    }
-    return dpi > 0 ? dpi : 96;
-}
-
 CWnd* MainWindow() { return AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr; }
 
 // Centres the dialog on a point of the main window, or on the main window.
@@ -56,22 +48,19 @@ void PlaceOnMainWindow(CWnd* dlg, POINT place) {
     if (mainWnd && mainWnd->m_hWnd) mainWnd->GetWindowRect(&main);
     RECT own;
     dlg->GetWindowRect(&own);
-    const int w = own.right - own.left, h = own.bottom - own.top;
-    int left, top;
-    if (place.x != 0) {
-        left = main.left + place.x - w / 2;
-        top = main.top + place.y - h / 2;
-    } else {
-        left = main.left + (main.right - main.left - w) / 2;
-        top = main.top + (main.bottom - main.top - h) / 2;
-    }
-    dlg->SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const POINT at = CentreOnMainWindow(main, place.x, place.y, own.right - own.left, own.bottom - own.top);
+    dlg->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void PaintKeyed(CWnd* wnd, UINT bitmap, int x, int y) {
-    CPaintDC dc(wnd);
+void DrawKeyed(CDC& dc, UINT bitmap, int x, int y) {
     CDib dib(AfxGetResourceHandle(), bitmap, kKeyColour);
     if (dib.IsValid()) dib.Draw(&dc, x, y);
+}
+
+// Both dialogs' own background.
+HBRUSH DialogBrush(HBRUSH given, UINT ctlColor, CBrush& background) {
+    if (ctlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(background.GetSafeHandle());
+    return given;
 }
 
 CRegistry GameKey() { return CRegistry(kOptionsKey); }
@@ -154,7 +143,7 @@ BOOL CTestRangeDlg::OnInitDialog() {
     m_brBackground.CreateSolidBrush(kDialogColour);
     m_stcPrompt.SetBkColor(kDialogColour);
     m_stcPrompt.SetTextColor(kBlack);
-    m_stcPrompt.SetFontDesc(kMincho, MulDiv(120, 96, LogPixels()), kPlain);
+    m_stcPrompt.SetFontDesc(kMincho, MulDiv(120, 96, ScreenLogPixels()), kPlain);
     m_stcTo.SetBkColor(kDialogColour);
     m_stcTail.SetBkColor(kDialogColour);
     for (CColorButton& b : m_btnPreset) b.SetFaceColor(kDialogColour);
@@ -202,16 +191,12 @@ LRESULT CTestRangeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CTestRangeDlg::OnPaint() {
     CPaintDC dc(this);
-    CDib left(AfxGetResourceHandle(), IDB_TEST_RANGE, kKeyColour);
-    CDib right(AfxGetResourceHandle(), IDB_TEST_DATA, kKeyColour);
-    if (left.IsValid()) left.Draw(&dc, 16, 10);
-    if (right.IsValid()) right.Draw(&dc, 390, 10);
+    DrawKeyed(dc, IDB_TEST_RANGE, 16, 10);
+    DrawKeyed(dc, IDB_TEST_DATA, 390, 10);
 }
 
 HBRUSH CTestRangeDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    if (ctlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
-    return brush;
+    return DialogBrush(CDialog::OnCtlColor(dc, wnd, ctlColor), ctlColor, m_brBackground);
 }
 
 BOOL SelectTestRange(int x, int y, int& from, int& to) {
@@ -252,7 +237,7 @@ void CTestStartDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CTestStartDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const int dpi = LogPixels();
+    const int dpi = ScreenLogPixels();
     const int small = MulDiv(90, 96, dpi);
     for (CColorButton* b : {&m_btnCancel, &m_chkSave, &m_btnBrowse, &m_btnOK}) {
         b->SetFaceColor(kDialogColour);
@@ -388,12 +373,13 @@ BOOL CTestStartDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CTestStartDlg::OnPaint() { PaintKeyed(this, IDB_TEST_DATA, 16, 10); }
+void CTestStartDlg::OnPaint() {
+    CPaintDC dc(this);
+    DrawKeyed(dc, IDB_TEST_DATA, 16, 10);
+}
 
 HBRUSH CTestStartDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    if (ctlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
-    return brush;
+    return DialogBrush(CDialog::OnCtlColor(dc, wnd, ctlColor), ctlColor, m_brBackground);
 }
 
 int RunTestStartDialog(const CString& description, int& useFile, CString& path, int x, int y) {
