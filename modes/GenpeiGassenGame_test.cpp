@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
-#include "game/testing/ScoreChecks.h"
 #include "modes/GenpeiTestScene.h"
 
 using namespace genpeitest;
@@ -37,24 +35,8 @@ TEST_P(GenpeiWholeGameTest, AWholeGameToTheRankingBoard) {
         ExpectConserved(g);
     };
     ASSERT_TRUE(h.RunScene(s, 20000000, 280000)) << h.Failure();
-    EXPECT_TRUE(IsMatchOver(s.m_nReadCount, s.m_nPlayerCount, s.m_nOpponentCount));
-    EXPECT_EQ(readings, s.m_nReadCount);
-    ExpectConserved(s);
-
-    // The board, in the table of game 20.
-    EXPECT_EQ(s.rankings, 1);
-    EXPECT_EQ(s.stored, 0);
-    EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
-    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 20, s.m_nPlayerCount, s.m_nOpponentCount));
-
-    // The navigator: one reset, then each reading in order.
-    std::vector<CSceneHarness::Command> commands = h.Commands();
-    ASSERT_EQ(commands.size(), static_cast<size_t>(s.m_nReadCount + 1));
-    EXPECT_EQ(commands[0].id, static_cast<WPARAM>(ID_NAVI_RESET));
-    for (int i = 0; i < s.m_nReadCount; ++i) {
-        EXPECT_EQ(commands[i + 1].id, static_cast<WPARAM>(ID_NAVI_TAKEN));
-        EXPECT_EQ(commands[i + 1].param, s.m_deal.m_aOrder[i]);
-    }
+    // The board in the table of game 20, the navigator told of each reading.
+    ExpectMatchToTheBoard(s, readings, 20);
 
     // Only the player's takes go into the play record.
     CPlayRecord record2("GenpeiGassen2");

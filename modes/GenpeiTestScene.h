@@ -21,6 +21,7 @@
 #include "game/RankingBoard.h"
 #include "game/SharedImages.h"
 #include "game/testing/SceneHarness.h"
+#include "game/testing/ScoreChecks.h"
 #include "platform/crt/Crt.h"
 #include "platform/files/TestFolder.h"
 
@@ -169,6 +170,30 @@ protected:
             }
         EXPECT_EQ(s.m_field.CountSide(SIDE_PLAYER), s.m_nPlayerCount);
         EXPECT_EQ(s.m_field.CountSide(SIDE_CPU), s.m_nOpponentCount);
+    }
+
+    // After a whole match: it is over with every reading seen and the field
+    // whole; the board came once, stored the result first and the rankings file
+    // holds only it, in gameId's table; the navigator had one reset, then each
+    // reading's take in order.
+    template <class Scene>
+    void ExpectMatchToTheBoard(const TestFieldMatch<Scene>& s, int readings, int gameId) {
+        EXPECT_TRUE(IsMatchOver(s.m_nReadCount, s.m_nPlayerCount, s.m_nOpponentCount));
+        EXPECT_EQ(readings, s.m_nReadCount);
+        ExpectConserved(s);
+
+        EXPECT_EQ(s.rankings, 1);
+        EXPECT_EQ(s.stored, 0);
+        EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
+        EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), gameId, s.m_nPlayerCount, s.m_nOpponentCount));
+
+        std::vector<CSceneHarness::Command> commands = h.Commands();
+        ASSERT_EQ(commands.size(), static_cast<size_t>(s.m_nReadCount + 1));
+        EXPECT_EQ(commands[0].id, static_cast<WPARAM>(ID_NAVI_RESET));
+        for (int i = 0; i < s.m_nReadCount; ++i) {
+            EXPECT_EQ(commands[i + 1].id, static_cast<WPARAM>(ID_NAVI_TAKEN));
+            EXPECT_EQ(commands[i + 1].param, s.m_deal.m_aOrder[i]);
+        }
     }
 
     CSceneHarness h;

@@ -9,7 +9,6 @@
 
 #include "game/GameOptions.h"
 #include "game/PlayRecord.h"
-#include "game/testing/ScoreChecks.h"
 #include "modes/GenpeiTestScene.h"
 
 using namespace genpeitest;
@@ -77,20 +76,8 @@ TEST_P(KyougiWholeGameTest, AWholeGameToTheRankingBoard) {
         return 0;
     };
     ASSERT_TRUE(h.RunScene(s, 20000000, 280000)) << h.Failure();
-    EXPECT_TRUE(IsMatchOver(s.m_nReadCount, s.m_nPlayerCount, s.m_nOpponentCount));
-    EXPECT_EQ(readings, s.m_nReadCount);
-    ExpectConserved(s);
-
-    EXPECT_EQ(s.rankings, 1);
-    EXPECT_EQ(s.stored, 0);
-    EXPECT_EQ(s.won, s.m_nPlayerCount <= s.m_nOpponentCount);
-    EXPECT_TRUE(scorecheck::HoldsOnlyResult(ScoreBytes(), 40, s.m_nPlayerCount, s.m_nOpponentCount));
-
-    // The navigator: one reset, then each reading in order.
-    std::vector<CSceneHarness::Command> commands = h.Commands();
-    ASSERT_EQ(commands.size(), static_cast<size_t>(s.m_nReadCount + 1));
-    EXPECT_EQ(commands[0].id, static_cast<WPARAM>(ID_NAVI_RESET));
-    for (int i = 0; i < s.m_nReadCount; ++i) EXPECT_EQ(commands[i + 1].param, s.m_deal.m_aOrder[i]);
+    // The board in the table of game 40, the navigator told of each reading.
+    ExpectMatchToTheBoard(s, readings, 40);
 
     // With harai-te on every touch is a sweep (sound 15); with it off a click (sound 9).
     const int sweeps = CountPlayed(h, SOUND_SWEEP), touches = CountPlayed(h, SOUND_CARD_TOUCH);
