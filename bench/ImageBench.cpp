@@ -38,26 +38,13 @@ void BM_DecodeImg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeImg)->Unit(benchmark::kMillisecond);
 
-struct Reader {
-    const imgtest::Bytes* data;
-    size_t at;
-};
-
-int ReadFromVector(GifFileType* gif, GifByteType* out, int count) {
-    auto* r = static_cast<Reader*>(gif->UserData);
-    size_t n = std::min(size_t(count), r->data->size() - r->at);
-    std::memcpy(out, r->data->data() + r->at, n);
-    r->at += n;
-    return int(n);
-}
-
 void BM_GiflibSlurp(benchmark::State& state) {
     imgtest::Bytes data = LargePicture();
     std::memcpy(data.data(), "GIF89a", 6);
     for (auto _ : state) {
-        Reader r{&data, 0};
+        imgtest::GiflibReader r{&data, 0};
         int err = 0;
-        GifFileType* gif = DGifOpen(&r, ReadFromVector, &err);
+        GifFileType* gif = imgtest::OpenWithGiflib(r, &err);
         int rc = DGifSlurp(gif);
         benchmark::DoNotOptimize(rc);
         DGifCloseFile(gif, &err);

@@ -95,13 +95,8 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int count) {
     return count;
 }
 
-struct Reader {
-    const Bytes* data;
-    size_t at;
-};
-
 int ReadFromVector(GifFileType* gif, GifByteType* out, int count) {
-    auto* r = static_cast<Reader*>(gif->UserData);
+    auto* r = static_cast<GiflibReader*>(gif->UserData);
     size_t n = std::min(size_t(count), r->data->size() - r->at);
     std::memcpy(out, r->data->data() + r->at, n);
     r->at += n;
@@ -192,12 +187,14 @@ std::vector<HostileImg> HostileImgs() {
     };
 }
 
+GifFileType* OpenWithGiflib(GiflibReader& reader, int* error) { return DGifOpen(&reader, ReadFromVector, error); }
+
 Bytes DecodeWithGiflib(const Bytes& data) {
     Bytes copy = data;
     if (copy.size() >= 6) std::memcpy(copy.data(), "GIF89a", 6);
-    Reader r{&copy, 0};
+    GiflibReader r{&copy, 0};
     int err = 0;
-    GifFileType* gif = DGifOpen(&r, ReadFromVector, &err);
+    GifFileType* gif = OpenWithGiflib(r, &err);
     if (!gif) return {};
     Bytes pixels;
     if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {

@@ -2,8 +2,11 @@
 // streams packed by hand, and real GIF data written by giflib.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct GifFileType;  // giflib's
 
 namespace imgtest {
 
@@ -76,6 +79,15 @@ struct HostileImg {
 // Pictures that once decoded without end or asked for gigabytes. The tests
 // check that each fails within bounds; the fuzz seeds are written from them.
 std::vector<HostileImg> HostileImgs();
+
+// giflib reading bytes in place from reader.at on, as DGifOpen is given them.
+struct GiflibReader {
+    const Bytes* data;
+    size_t at;
+};
+// A giflib file that reads through reader, which must outlive it; close it with
+// DGifCloseFile. NULL, with giflib's error in *error, when giflib refuses the start.
+GifFileType* OpenWithGiflib(GiflibReader& reader, int* error);
 
 // giflib's own decoding of data (the signature put back to "GIF89a" first);
 // the pixels of the first image, or empty on failure.

@@ -86,6 +86,21 @@ const Format kFormats[] = {
     {32, {0xFF, 0xFF00, 0xFF0000}, 0, true},
 };
 
+// Runs draw with dc clipped to clip (no clip for an empty one), then takes the clip off.
+template <class Draw>
+void Clipped(HDC dc, const RECT& clip, Draw draw) {
+    HRGN region = nullptr;
+    if (clip.right > clip.left) {
+        region = CreateRectRgnIndirect(&clip);
+        SelectClipRgn(dc, region);
+    }
+    draw();
+    if (region) {
+        SelectClipRgn(dc, nullptr);
+        DeleteObject(region);
+    }
+}
+
 TEST(DirectBlits, EveryByteAsTheGeneralPathGivesIt) {
     struct Geometry {
         int sw, sh, dw, dh;
@@ -114,16 +129,7 @@ TEST(DirectBlits, EveryByteAsTheGeneralPathGivesIt) {
                     for (bool direct : {false, true}) {
                         DirectPaths paths(direct);
                         std::memcpy(dst.bits, before.data(), dst.size);
-                        HRGN clip = nullptr;
-                        if (g.clip.right > g.clip.left) {
-                            clip = CreateRectRgnIndirect(&g.clip);
-                            SelectClipRgn(dst.dc, clip);
-                        }
-                        BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, src.dc, g.xs, g.ys, rop);
-                        if (clip) {
-                            SelectClipRgn(dst.dc, nullptr);
-                            DeleteObject(clip);
-                        }
+                        Clipped(dst.dc, g.clip, [&] { BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, src.dc, g.xs, g.ys, rop); });
                         if (!direct)
                             general.assign(dst.bits, dst.bits + dst.size);
                         else
@@ -163,23 +169,16 @@ TEST(DirectBlits, MaskedDrawAsTheMaskAndPaintBlits) {
                 for (bool direct : {false, true}) {
                     DirectPaths paths(direct);
                     std::memcpy(dst.bits, before.data(), dst.size);
-                    HRGN clip = nullptr;
-                    if (g.clip.right > g.clip.left) {
-                        clip = CreateRectRgnIndirect(&g.clip);
-                        SelectClipRgn(dst.dc, clip);
-                    }
-                    if (direct && gdi::MaskedBlt(dst.dc, g.x, g.y, g.cx, g.cy, image.dc, mask.bitmap, g.xs, g.ys)) {
-                        ++passes;
-                    } else {
-                        SelectObject(mask.dc, mask.bitmap);
-                        BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, mask.dc, g.xs, g.ys, SRCAND);
-                        SelectObject(mask.dc, mask.old);
-                        BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, image.dc, g.xs, g.ys, SRCPAINT);
-                    }
-                    if (clip) {
-                        SelectClipRgn(dst.dc, nullptr);
-                        DeleteObject(clip);
-                    }
+                    Clipped(dst.dc, g.clip, [&] {
+                        if (direct && gdi::MaskedBlt(dst.dc, g.x, g.y, g.cx, g.cy, image.dc, mask.bitmap, g.xs, g.ys)) {
+                            ++passes;
+                        } else {
+                            SelectObject(mask.dc, mask.bitmap);
+                            BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, mask.dc, g.xs, g.ys, SRCAND);
+                            SelectObject(mask.dc, mask.old);
+                            BitBlt(dst.dc, g.x, g.y, g.cx, g.cy, image.dc, g.xs, g.ys, SRCPAINT);
+                        }
+                    });
                     if (!direct)
                         general.assign(dst.bits, dst.bits + dst.size);
                     else
