@@ -285,9 +285,7 @@ BOOL CGuideBookDlg::OnNcActivate(BOOL active) {
 }
 
 LRESULT CGuideBookDlg::OnNcHitTest(CPoint point) {
-    RECT window;
-    GetWindowRect(&window);
-    UINT hit = ToolCaptionHitTest(POINT{point.x - window.left, point.y - window.top}, m_rcClose);
+    UINT hit = ToolCaptionHitTest(this, point, m_rcClose);
     if (hit != HTNOWHERE) return hit;
     return CDialog::OnNcHitTest(point);
 }

@@ -156,9 +156,7 @@ void CKimarijiNaviDlg::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 LRESULT CKimarijiNaviDlg::OnNcHitTest(CPoint point) {
-    RECT window;
-    GetWindowRect(&window);
-    UINT hit = ToolCaptionHitTest(POINT{point.x - window.left, point.y - window.top}, m_rcClose);
+    UINT hit = ToolCaptionHitTest(this, point, m_rcClose);
     if (hit != HTNOWHERE) return hit;
     return CDialog::OnNcHitTest(point);
 }

@@ -24,6 +24,12 @@ RECT DrawToolCaption(CWnd* wnd, BOOL active, const CString& title) {
     return close;
 }
 
+UINT ToolCaptionHitTest(CWnd* wnd, POINT screen, const RECT& close) {
+    RECT window;
+    wnd->GetWindowRect(&window);
+    return ToolCaptionHitTest(POINT{screen.x - window.left, screen.y - window.top}, close);
+}
+
 UINT ToolCaptionHitTest(POINT p, const RECT& close) {
     if (PtInRect(&close, p)) return HTCLIENT;
     if (p.y <= 25) return HTCAPTION;

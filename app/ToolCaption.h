@@ -10,3 +10,5 @@ RECT DrawToolCaption(CWnd* wnd, BOOL active, const CString& title);
 // the rest of the band (y ≤ 25) drags the window; HTNOWHERE leaves it to the
 // default processing.
 UINT ToolCaptionHitTest(POINT p, const RECT& close);
+// The same for a point on the screen, as a non-client hit test is given it.
+UINT ToolCaptionHitTest(CWnd* wnd, POINT screen, const RECT& close);
