@@ -56,7 +56,6 @@ public:
         std::vector<BYTE>().swap(m_bytes);
     }
     BYTE* Data() { return m_bytes.data(); }
-    bool Empty() const { return m_bytes.empty(); }
 
 private:
     std::vector<BYTE> m_bytes;
