@@ -353,7 +353,8 @@ TEST_P(LockTest, APartialLockChangesOnlyItsRegion) {
 }
 
 TEST_P(LockTest, APlayingSoundPlaysOnAcrossAnUpload) {
-    IDirectSoundBuffer* b = MakeBuffer(2000);  // 32000 bytes
+    // 320000 bytes: the lock's block, or the copy, is a mapping of its own.
+    IDirectSoundBuffer* b = MakeBuffer(20000);
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
     SleepMs(200);
     const DWORD playing = Position(b);
@@ -363,6 +364,9 @@ TEST_P(LockTest, APlayingSoundPlaysOnAcrossAnUpload) {
     ASSERT_EQ(b->Lock(28000, 2000, &p1, &n1, nullptr, nullptr, 0), DS_OK);
     std::memset(p1, 0, n1);
     ASSERT_EQ(b->Unlock(p1, n1, nullptr, 0), DS_OK);
+    std::vector<BYTE> expected = Ramp(320000);
+    std::fill(expected.begin() + 28000, expected.begin() + 30000, 0);
+    EXPECT_EQ(m_uploads.Content(b), expected);
     EXPECT_EQ(Status(b), static_cast<DWORD>(DSBSTATUS_PLAYING));
     EXPECT_GE(Position(b), playing) << "not started again";
     EXPECT_LT(Position(b), 28000u);
