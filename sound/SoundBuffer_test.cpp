@@ -68,6 +68,7 @@ protected:
         return p;
     }
 
+    audiotest::UploadRecorder m_uploads;
     ProgramSubfolder m_dir;
     CSoundBuffer m_a, m_b;
 };
@@ -207,7 +208,7 @@ TEST_F(SoundBufferTest, PcmWaveKeepsItsFormatAndCompressedWaveBecomes16BitPcm) {
         // Not silence: the tone survived.
         EXPECT_EQ(b.m_pData, nullptr);
         EXPECT_EQ(b.m_pDataBlock, nullptr);
-        const std::vector<BYTE> played = soundtest::BufferContent(b);
+        const std::vector<BYTE> played = soundtest::BufferContent(m_uploads, b);
         ASSERT_EQ(played.size(), b.m_dwDataBytes);
         if (c.bits == 16) {
             EXPECT_GT(Rms(reinterpret_cast<const short*>(played.data()), played.size() / 2), 0.2);
@@ -226,7 +227,7 @@ TEST_F(SoundBufferTest, RiffWalkTakesPaddingAndShortFormatChunksAsItShould) {
     ASSERT_TRUE(Load(m_a, m_dir.Write("a.wav", file)));
     EXPECT_EQ(m_a.m_pFormat->cbSize, 0);
     EXPECT_EQ(m_a.m_dwDataBytes, 400u);
-    EXPECT_EQ(soundtest::BufferContent(m_a).at(399), 0x40);
+    EXPECT_EQ(soundtest::BufferContent(m_uploads, m_a).at(399), 0x40);
     m_a.Release();
 
     // A file cut inside its data plays the bytes that are there.

@@ -45,6 +45,7 @@ protected:
 
     void Load(const char* name) { ASSERT_TRUE(m_sound.Load(nullptr, CString(m_dir.Relative(name).c_str()), 0)); }
 
+    audiotest::UploadRecorder m_uploads;
     ProgramSubfolder m_dir;
     CSound m_sound;
 };
@@ -158,10 +159,10 @@ protected:
     }
     static std::string Name(int i) { return "voice" + std::to_string(i) + ".mp3"; }
     CString Relative(int i) { return CString(m_dir.Relative(Name(i).c_str()).c_str()); }
-    static bool Same(const CSoundBuffer& a, const CSoundBuffer& b) {
-        const std::vector<BYTE> played = soundtest::BufferContent(a);
+    bool Same(const CSoundBuffer& a, const CSoundBuffer& b) const {
+        const std::vector<BYTE> played = soundtest::BufferContent(m_uploads, a);
         return a.m_dwDataBytes == b.m_dwDataBytes && a.m_dwDataBytes > 0 && !a.m_pData && !b.m_pData &&
-               played.size() == a.m_dwDataBytes && played == soundtest::BufferContent(b) &&
+               played.size() == a.m_dwDataBytes && played == soundtest::BufferContent(m_uploads, b) &&
                std::memcmp(a.m_pFormat, b.m_pFormat, sizeof(WAVEFORMATEX)) == 0;
     }
 };

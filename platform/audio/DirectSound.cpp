@@ -2,12 +2,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <new>
 #include <set>
@@ -28,6 +34,71 @@ std::mutex g_lock;
 
 class AlBuffer;
 
+// Test and measurement hooks; under g_lock but the count.
+std::function<void(const audio::UploadNote&)> g_uploadObserver;
+bool g_subDataAllowed = true;
+std::atomic<size_t> g_heldBytes{0};
+
+// Blocks from this size up are mappings of their own, so that a lock's block
+// goes back to the system at Unlock instead of staying in a loader thread's heap.
+// Under AddressSanitizer every block comes from the heap, its bounds checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedFrom = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedFrom = SIZE_MAX;
+#else
+constexpr size_t kMappedFrom = 256 * 1024;
+#endif
+#else
+constexpr size_t kMappedFrom = 256 * 1024;
+#endif
+
+// A block of sound bytes of the layer's own, counted in audio::HeldBytes.
+class HeldBlock {
+public:
+    HeldBlock() = default;
+    HeldBlock(HeldBlock&& other) noexcept : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped) {
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    HeldBlock& operator=(HeldBlock&&) = delete;
+    ~HeldBlock() { Free(); }
+
+    // Throws std::bad_alloc.
+    void Assign(size_t bytes, BYTE fill) {
+        Free();
+        if (bytes == 0) return;
+        m_mapped = bytes >= kMappedFrom;
+        void* p = m_mapped ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                           : std::malloc(bytes);
+        if (p == (m_mapped ? MAP_FAILED : nullptr)) throw std::bad_alloc();
+        m_data = static_cast<BYTE*>(p);
+        m_size = bytes;
+        // A new mapping reads as zero without a page of it being touched.
+        if (fill || !m_mapped) std::memset(m_data, fill, bytes);
+        g_heldBytes += bytes;
+    }
+    void Free() {
+        if (!m_data) return;
+        if (m_mapped)
+            munmap(m_data, m_size);
+        else
+            std::free(m_data);
+        g_heldBytes -= m_size;
+        m_data = nullptr;
+        m_size = 0;
+    }
+    BYTE* Data() { return m_data; }
+
+private:
+    BYTE* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_mapped = false;
+};
+
+using SubDataFn = PFNALBUFFERSUBDATASOFTPROC;
+
 // Without a sound card OpenAL's ALSA probe has libasound print a page of errors and
 // OpenAL one more; the program says it in one line instead. ALSA's handler is set
 // through the library OpenAL itself loads (dlopen gives the same one).
@@ -44,7 +115,8 @@ void QuietenDeviceProbe() {
 
 class AlDevice final : public IDirectSound {
 public:
-    AlDevice(ALCdevice* device, ALCcontext* context) : m_device(device), m_context(context) {}
+    AlDevice(ALCdevice* device, ALCcontext* context, SubDataFn subData)
+        : m_device(device), m_context(context), m_subData(subData) {}
 
     ULONG AddRef() override {
         std::lock_guard<std::mutex> hold(g_lock);
@@ -62,20 +134,24 @@ public:
         if (alcGetCurrentContext() != m_context) alcMakeContextCurrent(m_context);
     }
     void Forget(AlBuffer* buffer) { m_buffers.erase(buffer); }
+    SubDataFn SubData() const { return m_subData; }
 
 private:
     ALCdevice* m_device;
     ALCcontext* m_context;
+    // Null where OpenAL cannot write part of a buffer: its buffers keep a copy.
+    SubDataFn m_subData;
     ULONG m_refs = 1;
     std::set<AlBuffer*> m_buffers;
 };
 
 class AlBuffer final : public IDirectSoundBuffer {
 public:
-    AlBuffer(AlDevice* owner, const WAVEFORMATEX& format, ALenum alFormat, ALuint source, ALuint buffer,
-             std::vector<BYTE>&& memory)
-        : m_owner(owner), m_format(format), m_alFormat(alFormat), m_source(source), m_buffer(buffer),
-          m_memory(std::move(memory)) {}
+    // copy is the buffer's whole copy, empty where the device writes parts in place.
+    AlBuffer(AlDevice* owner, const WAVEFORMATEX& format, ALenum alFormat, ALuint source, ALuint buffer, DWORD size,
+             HeldBlock&& copy)
+        : m_owner(owner), m_format(format), m_alFormat(alFormat), m_source(source), m_buffer(buffer), m_size(size),
+          m_subData(owner->SubData()), m_copy(std::move(copy)) {}
 
     ULONG AddRef() override {
         std::lock_guard<std::mutex> hold(g_lock);
@@ -127,7 +203,7 @@ public:
     HRESULT SetCurrentPosition(DWORD position) override {
         std::lock_guard<std::mutex> hold(g_lock);
         if (!Ready()) return DSERR_NODRIVER;
-        if (position >= m_memory.size()) return DSERR_INVALIDPARAM;
+        if (position >= m_size) return DSERR_INVALIDPARAM;
         position -= position % m_format.nBlockAlign;
         if (State() == AL_PLAYING) {
             alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(position));
@@ -144,25 +220,61 @@ public:
         if (!part1 || !bytes1) return DSERR_INVALIDPARAM;
         std::lock_guard<std::mutex> hold(g_lock);
         if (!Ready()) return DSERR_NODRIVER;
-        const DWORD size = static_cast<DWORD>(m_memory.size());
+        const DWORD size = m_size;
         if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
         if (flags & DSBLOCK_FROMWRITECURSOR) offset = 0;
         if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
-        DWORD first = std::min(bytes, size - offset);
-        *part1 = m_memory.data() + offset;
+        const DWORD first = std::min(bytes, size - offset);
+        BYTE* at1;
+        BYTE* at2;
+        try {
+            OpenLock lock{offset, bytes, first, nullptr, HeldBlock()};
+            if (m_subData) {
+                // OpenAL cannot give its bytes back, so the block starts as silence
+                // rather than as what the buffer holds: a lock is for writing all of it.
+                lock.staging.Assign(bytes, Silence());
+                at1 = lock.staging.Data();
+                at2 = at1 + first;
+            } else {
+                at1 = m_copy.Data() + offset;
+                at2 = m_copy.Data();
+            }
+            lock.part1 = at1;
+            m_locks.push_back(std::move(lock));
+        } catch (const std::bad_alloc&) {
+            return DSERR_OUTOFMEMORY;
+        }
+        *part1 = at1;
         *bytes1 = first;
-        if (part2) *part2 = bytes > first ? m_memory.data() : nullptr;
+        if (part2) *part2 = bytes > first ? at2 : nullptr;
         if (bytes2) *bytes2 = bytes - first;
-        m_locked = true;
         return DS_OK;
     }
 
-    HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override {
+    HRESULT Unlock(LPVOID part1, DWORD, LPVOID, DWORD) override {
         std::lock_guard<std::mutex> hold(g_lock);
-        if (!Ready()) return DSERR_NODRIVER;
-        if (!m_locked) return DSERR_INVALIDCALL;
-        m_locked = false;
-        return Upload() ? DS_OK : DSERR_GENERIC;
+        auto it = std::find_if(m_locks.begin(), m_locks.end(), [&](const OpenLock& l) { return l.part1 == part1; });
+        if (!Ready()) {
+            // The device went away: the block goes back unwritten.
+            if (it != m_locks.end()) m_locks.erase(it);
+            if (m_locks.empty()) m_copy.Free();
+            return DSERR_NODRIVER;
+        }
+        if (m_locks.empty()) return DSERR_INVALIDCALL;
+        if (it == m_locks.end()) return DSERR_INVALIDPARAM;
+        OpenLock lock = std::move(*it);
+        m_locks.erase(it);
+        bool uploaded;
+        if (!m_subData) {
+            uploaded = UploadWhole(m_copy.Data());
+        } else if (lock.offset == 0 && lock.bytes == m_size) {
+            uploaded = UploadWhole(lock.staging.Data());
+        } else {
+            BYTE* block = lock.staging.Data();
+            uploaded = UploadPart(lock.offset, block, lock.first);
+            uploaded = UploadPart(0, block + lock.first, lock.bytes - lock.first) && uploaded;
+        }
+        return uploaded ? DS_OK : DSERR_GENERIC;
     }
 
     HRESULT Play(DWORD, DWORD, DWORD flags) override {
@@ -190,14 +302,26 @@ public:
         return DS_OK;
     }
 
-    // Caller holds g_lock; the device is going away.
+    // Caller holds g_lock; the device is going away. Blocks still locked stay
+    // until Unlock, as their holder may be writing them.
     void Detach() {
         DeleteAlObjects();
         m_owner = nullptr;
-        std::vector<BYTE>().swap(m_memory);
+        if (m_locks.empty()) m_copy.Free();
     }
 
+    // Caller holds g_lock: the bytes OpenAL took at creation.
+    void NoteCreated(const BYTE* silence) { Note(audio::UploadNote::CREATED, 0, silence, AlignedSize()); }
+
 private:
+    struct OpenLock {
+        DWORD offset;
+        DWORD bytes;
+        DWORD first;  // bytes before the lock wraps to the start
+        BYTE* part1;  // what Unlock is given back
+        HeldBlock staging;
+    };
+
     ~AlBuffer() override = default;
 
     // Caller holds g_lock.
@@ -213,6 +337,14 @@ private:
         return state;
     }
 
+    BYTE Silence() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0; }
+    // OpenAL takes whole sample frames only.
+    DWORD AlignedSize() const { return m_size - m_size % m_format.nBlockAlign; }
+
+    void Note(audio::UploadNote::Kind kind, DWORD offset, const BYTE* bytes, DWORD size) {
+        if (g_uploadObserver) g_uploadObserver(audio::UploadNote{kind, this, offset, bytes, size});
+    }
+
     void DeleteAlObjects() {
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
@@ -222,7 +354,7 @@ private:
 
     // OpenAL copies buffer data, so the source lets go of its buffer while the
     // new bytes go in; a sound that was playing carries on where it was.
-    bool Upload() {
+    bool UploadWhole(const BYTE* data) {
         ALint state = State();
         ALint offset = 0;
         ALint looping = AL_FALSE;
@@ -231,9 +363,9 @@ private:
         alGetError();
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
-        DWORD bytes = static_cast<DWORD>(m_memory.size());
-        bytes -= bytes % m_format.nBlockAlign;
-        alBufferData(m_buffer, m_alFormat, m_memory.data(), static_cast<ALsizei>(bytes),
+        const DWORD bytes = AlignedSize();
+        Note(audio::UploadNote::WHOLE, 0, data, bytes);
+        alBufferData(m_buffer, m_alFormat, data, static_cast<ALsizei>(bytes),
                      static_cast<ALsizei>(m_format.nSamplesPerSec));
         alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_buffer));
         alSourceRewind(m_source);
@@ -246,15 +378,31 @@ private:
         return alGetError() == AL_NO_ERROR;
     }
 
+    // Writes [offset, offset + bytes) in place, the source playing on. Only the
+    // whole frames inside it go: the rest of a cut frame is not known here.
+    bool UploadPart(DWORD offset, const BYTE* data, DWORD bytes) {
+        const DWORD align = m_format.nBlockAlign;
+        const DWORD from = (offset + align - 1) / align * align;
+        const DWORD to = std::min(offset + bytes - (offset + bytes) % align, AlignedSize());
+        if (to <= from) return true;
+        Note(audio::UploadNote::PART, from, data + (from - offset), to - from);
+        alGetError();
+        m_subData(m_buffer, m_alFormat, data + (from - offset), static_cast<ALsizei>(from),
+                  static_cast<ALsizei>(to - from));
+        return alGetError() == AL_NO_ERROR;
+    }
+
     AlDevice* m_owner;
     WAVEFORMATEX m_format;
     ALenum m_alFormat;
     ALuint m_source;
     ALuint m_buffer;
-    std::vector<BYTE> m_memory;
+    DWORD m_size;
+    SubDataFn m_subData;
+    HeldBlock m_copy;
+    std::list<OpenLock> m_locks;
     ULONG m_refs = 1;
     DWORD m_pending = 0;
-    bool m_locked = false;
 
     friend class AlDevice;
 };
@@ -294,10 +442,13 @@ HRESULT AlDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* o
         desc->dwBufferBytes < format.nBlockAlign)
         return DSERR_INVALIDPARAM;
 
-    std::vector<BYTE> memory;
+    const BYTE silence = format.wBitsPerSample == 8 ? 0x80 : 0;
+    const DWORD size = desc->dwBufferBytes;
+    // A new buffer holds silence. Where parts are written in place the block goes
+    // once OpenAL has it; otherwise it stays as the buffer's copy.
+    HeldBlock memory;
     try {
-        // A new buffer holds silence.
-        memory.assign(desc->dwBufferBytes, format.wBitsPerSample == 8 ? 0x80 : 0);
+        memory.Assign(size, silence);
     } catch (const std::bad_alloc&) {
         return DSERR_OUTOFMEMORY;
     }
@@ -313,8 +464,8 @@ HRESULT AlDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* o
         alDeleteSources(1, &source);
         return DSERR_OUTOFMEMORY;
     }
-    DWORD bytes = desc->dwBufferBytes - desc->dwBufferBytes % format.nBlockAlign;
-    alBufferData(buffer, alFormat, memory.data(), static_cast<ALsizei>(bytes),
+    DWORD bytes = size - size % format.nBlockAlign;
+    alBufferData(buffer, alFormat, memory.Data(), static_cast<ALsizei>(bytes),
                  static_cast<ALsizei>(format.nSamplesPerSec));
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     // A plain source: heard at the listener, never attenuated or placed.
@@ -327,7 +478,9 @@ HRESULT AlDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* o
         alDeleteBuffers(1, &buffer);
         return DSERR_GENERIC;
     }
-    AlBuffer* made = new (std::nothrow) AlBuffer(this, format, alFormat, source, buffer, std::move(memory));
+    const BYTE* created = memory.Data();  // the same bytes once moved into the copy
+    AlBuffer* made = new (std::nothrow)
+        AlBuffer(this, format, alFormat, source, buffer, size, m_subData ? HeldBlock() : std::move(memory));
     if (made) {
         try {
             m_buffers.insert(made);
@@ -343,8 +496,31 @@ HRESULT AlDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* o
         alDeleteBuffers(1, &buffer);
         return DSERR_OUTOFMEMORY;
     }
+    made->NoteCreated(created);
     *out = made;
     return DS_OK;
+}
+
+// Writing part of a buffer in place, or null: then every buffer keeps a copy, so
+// that a partial lock leaves the rest of its bytes as they were. OpenAL Soft 1.19
+// still exports the call but no longer lists its extension (nor hands it out by
+// name), so an unlisted one is taken once it has written a buffer without an
+// error. Caller holds g_lock, the device's context current.
+SubDataFn FindSubData() {
+    if (alIsExtensionPresent("AL_SOFT_buffer_sub_data"))
+        return reinterpret_cast<SubDataFn>(alGetProcAddress("alBufferSubDataSOFT"));
+    auto found = reinterpret_cast<SubDataFn>(dlsym(RTLD_DEFAULT, "alBufferSubDataSOFT"));
+    if (!found) return nullptr;
+    alGetError();
+    ALuint probe = 0;
+    alGenBuffers(1, &probe);
+    if (alGetError() != AL_NO_ERROR) return nullptr;
+    const BYTE bytes[4] = {0, 0, 0, 0};
+    alBufferData(probe, AL_FORMAT_MONO16, bytes, sizeof bytes, 8000);
+    found(probe, AL_FORMAT_MONO16, bytes + 2, 2, 2);
+    const bool works = alGetError() == AL_NO_ERROR;
+    alDeleteBuffers(1, &probe);
+    return works ? found : nullptr;
 }
 
 }  // namespace
@@ -368,8 +544,11 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, void* outer) {
         alcCloseDevice(alDevice);
         return DSERR_NODRIVER;
     }
-    AlDevice* made = new (std::nothrow) AlDevice(alDevice, context);
+    alcMakeContextCurrent(context);
+    SubDataFn subData = g_subDataAllowed ? FindSubData() : nullptr;
+    AlDevice* made = new (std::nothrow) AlDevice(alDevice, context, subData);
     if (!made) {
+        alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         alcCloseDevice(alDevice);
         return DSERR_OUTOFMEMORY;
@@ -377,3 +556,24 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, void* outer) {
     *out = made;
     return DS_OK;
 }
+
+namespace audio {
+
+void SetUploadObserver(std::function<void(const UploadNote&)> observer) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_uploadObserver = std::move(observer);
+}
+
+bool UpdatesInPlace(IDirectSound* device) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return device && static_cast<AlDevice*>(device)->SubData() != nullptr;
+}
+
+void SetBufferSubDataForTest(bool allowed) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_subDataAllowed = allowed;
+}
+
+size_t HeldBytes() { return g_heldBytes.load(); }
+
+}  // namespace audio

@@ -4,6 +4,9 @@
 // Every call is safe from any thread. Buffers hold 8- or 16-bit PCM, mono or stereo.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "platform/base/windef.h"
 #include "platform/wave/WaveFormat.h"
 
@@ -98,3 +101,35 @@ typedef IDirectSound* LPDIRECTSOUND;
 
 // device NULL is the default device (OpenAL's default); DSERR_NODRIVER without one.
 HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, void* outer);
+
+// ---------------------------------------------------------------------------
+// Hooks for tests and measurements
+
+namespace audio {
+
+// Bytes handed to OpenAL for one buffer: its silence at creation, then on each
+// Unlock. CREATED and WHOLE replace all the buffer's bytes; PART sets bytes
+// [offset, offset + size) and leaves the rest.
+struct UploadNote {
+    enum Kind { CREATED, WHOLE, PART } kind;
+    const IDirectSoundBuffer* buffer;
+    DWORD offset;
+    const BYTE* bytes;
+    DWORD size;
+};
+// Called under the layer's lock, so it must not call back into the layer; nullptr
+// takes it away.
+void SetUploadObserver(std::function<void(const UploadNote&)> observer);
+
+// Whether the device's buffers (the device is one DirectSoundCreate made) write a partial lock's region alone into OpenAL's
+// buffer (AL_SOFT_buffer_sub_data), keeping no copy of their own; without it each
+// buffer keeps a whole copy so that a partial lock leaves the rest as it was.
+bool UpdatesInPlace(IDirectSound* device);
+// Off, devices created afterwards take the copying way even where OpenAL has the
+// extension.
+void SetBufferSubDataForTest(bool allowed);
+
+// Sound bytes the layer holds beside OpenAL's own: copies and open locks.
+size_t HeldBytes();
+
+}  // namespace audio

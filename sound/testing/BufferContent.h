@@ -1,20 +1,20 @@
 // For tests: the bytes a loaded sound's device buffer holds (the record keeps no
-// copy of them once loaded).
+// copy of them once loaded, nor does the audio layer), as the recorder saw them
+// go to OpenAL. The recorder must be there before the sound loads.
 #pragma once
 
 #include <vector>
 
+#include "platform/audio/testing/UploadRecorder.h"
 #include "sound/SoundBuffer.h"
 
 namespace soundtest {
 
-inline std::vector<BYTE> BufferContent(const CSoundBuffer& b) {
-    LPVOID part = nullptr;
-    DWORD bytes = 0;
-    if (!b.m_pBuffer || FAILED(b.m_pBuffer->Lock(0, b.m_dwDataBytes, &part, &bytes, nullptr, nullptr, 0))) return {};
-    std::vector<BYTE> out(static_cast<BYTE*>(part), static_cast<BYTE*>(part) + bytes);
-    b.m_pBuffer->Unlock(part, bytes, nullptr, 0);
-    return out;
+inline std::vector<BYTE> BufferContent(const audiotest::UploadRecorder& uploads, const CSoundBuffer& b) {
+    if (!b.m_pBuffer) return {};
+    std::vector<BYTE> bytes = uploads.Content(b.m_pBuffer);
+    if (bytes.size() > b.m_dwDataBytes) bytes.resize(b.m_dwDataBytes);
+    return bytes;
 }
 
 }  // namespace soundtest
