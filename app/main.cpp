@@ -5,12 +5,14 @@
 
 #include "app/GameApp.h"
 #include "app/MainLayout.h"
+#include "platform/crt/Crt.h"
 #include "platform/ui/FileDialog.h"
 #include "res/Assets.h"
 #include "res/Dialogs.h"
 #include "res/PoemStrings.h"
 
 int main(int argc, char** argv) {
+    crt::ReturnLargeBlocksToSystem();
     RegisterAssetResources();
     RegisterPoemStrings();
     RegisterDialogResources();

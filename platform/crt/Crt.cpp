@@ -1,5 +1,7 @@
 #include "platform/crt/Crt.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -298,6 +300,14 @@ void RemoveStopListener(int id) {
 }
 bool IsStopRequested() { return g_stop.load(); }
 void ClearStopRequest() { g_stop.store(false); }
+
+bool ReturnLargeBlocksToSystem() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes)) == 1;
+#else
+    return false;
+#endif
+}
 
 }  // namespace crt
 

@@ -4,6 +4,7 @@
 // at once instead of waiting.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <thread>
@@ -61,6 +62,14 @@ void ClearStopRequest();
 // remove listeners.
 int AddStopListener(std::function<void()> fn);
 void RemoveStopListener(int id);
+
+// Heap blocks of kLargeBlockBytes and more come straight from the system and go
+// back to it when freed, as the Windows heap's large blocks do. glibc's own rule
+// raises that bound after each big free, and blocks under the new bound then stay
+// in its arenas once freed. Called once at the program's start; FALSE where the
+// allocator keeps its own rule (the sanitizers' allocators).
+constexpr size_t kLargeBlockBytes = 512 * 1024;
+bool ReturnLargeBlocksToSystem();
 
 }  // namespace crt
 

@@ -1,6 +1,10 @@
 #include "platform/crt/Crt.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <atomic>
 #include <chrono>
@@ -125,4 +129,39 @@ TEST(Crt, StopListenersHearEachStopUntilRemoved) {
     crt::RequestStop();
     EXPECT_EQ(b.load(), 2);
     crt::ClearStopRequest();
+}
+
+// Keeps the blocks below from being optimised away.
+void* volatile g_heapSink;
+
+// A big block comes from the system and goes back to it when freed, however big
+// the block freed before it; a small one stays on the heap.
+TEST(Crt, LargeHeapBlocksComeFromAndGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_FALSE(crt::ReturnLargeBlocksToSystem());
+    GTEST_SKIP() << "the sanitizers' allocators keep their own rule";
+#else
+    ASSERT_TRUE(crt::ReturnLargeBlocksToSystem());
+    auto mapped = [] { return mallinfo2().hblkhd; };
+    auto touched = [](size_t bytes) {
+        void* p = std::malloc(bytes);
+        if (p) std::memset(p, 1, bytes);
+        g_heapSink = p;
+        return p;
+    };
+    // Under glibc's own rule this free would take the bound up to 8 MB.
+    std::free(touched(size_t{8} << 20));
+    for (size_t bytes : {crt::kLargeBlockBytes, size_t{2} << 20, size_t{6} << 20}) {
+        const size_t before = mapped();
+        void* p = touched(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_GE(mapped(), before + bytes) << bytes;
+        std::free(p);
+        EXPECT_EQ(mapped(), before) << bytes;
+    }
+    const size_t before = mapped();
+    void* small = touched(crt::kLargeBlockBytes / 4);
+    EXPECT_EQ(mapped(), before);
+    std::free(small);
+#endif
 }

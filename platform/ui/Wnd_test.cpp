@@ -392,6 +392,57 @@ TEST_F(WndTest, DrawingThroughAWindowContextShowsWithoutAPaintMessage) {
     EXPECT_EQ(frame.paints, paints + 1);
 }
 
+// Every paint shows exactly the surface's pixels where it lies, whatever part of
+// the window it covers: a pattern with a colour of its own in each pixel, read
+// back through whole, partial and odd rectangles, and after a partial invalidation.
+TEST_F(WndTest, PaintsShowTheSurfaceExactlyInEveryPartOfTheWindow) {
+    RecordingDialog frame(IDD_TEST_FRAME);
+    ASSERT_TRUE(frame.Create(IDD_TEST_FRAME));
+    QWidget* w = frame.GetWidget();
+    ui::ProcessEventsUntil([] { return false; }, 50);
+    RECT client;
+    frame.GetClientRect(&client);
+    const int width = client.right, height = client.bottom;
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 60);
+    auto pattern = [](int x, int y) { return QColor(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF); };
+    HDC dc = ::GetDC(frame.m_hWnd);
+    ASSERT_NE(dc, nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            QColor c = pattern(x, y);
+            SetPixelV(dc, x, y, RGB(c.red(), c.green(), c.blue()));
+        }
+    ::ReleaseDC(frame.m_hWnd, dc);
+    ui::ProcessEventsUntil([] { return false; }, 50);
+    auto mismatches = [&](const QRect& asked) {
+        const QRect area = asked.intersected(QRect(0, 0, width, height));
+        const QImage shot = w->grab(asked).toImage();
+        int wrong = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (shot.pixelColor(x, y) != pattern(area.left() + x, area.top() + y)) ++wrong;
+        return wrong;
+    };
+    const struct {
+        const char* what;
+        QRect area;
+    } cases[] = {
+        {"the whole window", QRect(0, 0, width, height)},
+        {"the first pixel", QRect(0, 0, 1, 1)},
+        {"the last pixel", QRect(width - 1, height - 1, 1, 1)},
+        {"an odd rectangle inside", QRect(13, 7, 31, 19)},
+        {"one row at an odd offset", QRect(5, 41, width - 9, 1)},
+        {"a rectangle over the right and bottom edges", QRect(width - 37, height - 23, 60, 50)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mismatches(c.area), 0) << c.what;
+    // A partial invalidation without erasing repaints that part from the same pixels.
+    RECT part{17, 9, 61, 33};
+    frame.InvalidateRect(&part, FALSE);
+    frame.UpdateWindow();
+    EXPECT_EQ(mismatches(QRect(0, 0, width, height)), 0) << "after a partial invalidation";
+}
+
 // Another thread draws into the window while the UI thread paints it: a paint
 // never reads rows that are being written (ThreadSanitizer sees any overlap),
 // and every frame it shows is whole.
