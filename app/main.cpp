@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainLayout.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/FileDialog.h"
 #include "res/Assets.h"
 #include "res/Dialogs.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         std::fputs("kasumino: no display (X11 or Wayland) to open the window on\n", stderr);
         return 1;
     }
+    // A window opens: its first text needs fontconfig's configuration, read meanwhile.
+    gdi::StartFontConfigLoad();
     // The application object lives in a library: naming it links it in.
     if (AfxGetApp() != &theApp) return 1;
     return AfxWinMain(argc, argv);
