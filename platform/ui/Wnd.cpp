@@ -90,21 +90,14 @@ void WndWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
-    // The rows are copied under the pixel lock, by our own code, and painted
-    // from the copy, so that drawing from other threads waits only for the copy.
-    QRect area = event->rect().intersected(QRect(0, 0, b->width, b->height));
-    if (area.isEmpty()) return;
-    QImage copy(area.size(), QImage::Format_RGB32);
-    {
-        std::lock_guard<std::recursive_mutex> hold(b->pixels);
-        const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
-        for (int y = 0; y < area.height(); ++y) {
-            const uchar* from = static_cast<const uchar*>(b->bits) +
-                                (static_cast<size_t>(area.top() + y) * b->width + area.left()) * 4;
-            std::memcpy(copy.scanLine(y), from, rowBytes);
-        }
-    }
-    painter.drawImage(area.topLeft(), copy);
+    // Painted straight from the surface under the pixel lock: one pass over the
+    // rows, no copy to allocate and touch, and only the parts Qt asks for (a
+    // window's children cover most of it). Drawing from other threads waits meanwhile.
+    const QRegion region = event->region().intersected(QRect(0, 0, b->width, b->height));
+    if (region.isEmpty()) return;
+    std::lock_guard<std::recursive_mutex> hold(b->pixels);
+    const QImage surface(static_cast<const uchar*>(b->bits), b->width, b->height, b->width * 4, QImage::Format_RGB32);
+    for (const QRect& r : region) painter.drawImage(r.topLeft(), surface, r);
 }
 
 void WndWidget::mouse(QMouseEvent* event, UINT clientMessage, UINT ncMessage) {
