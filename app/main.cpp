@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     ui::InstallFileDialog();
     // The cache build opens no window, so it needs no display either.
     std::vector<CString> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (HasRegistSwitch(arguments) || HasFileCheckSwitch(arguments)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool windowless = HasRegistSwitch(arguments) || HasFileCheckSwitch(arguments);
+    if (windowless) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Without a display Qt would abort with a page of its own; one line says it.
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A window opens: its first text needs fontconfig's configuration, read meanwhile.
-    gdi::StartFontConfigLoad();
+    if (!windowless) gdi::StartFontConfigLoad();
     // The application object lives in a library: naming it links it in.
     if (AfxGetApp() != &theApp) return 1;
     return AfxWinMain(argc, argv);

@@ -134,6 +134,12 @@ public:
         m_hook = std::move(hook);
     }
 
+    // Until a load under way has ended; at once when none runs.
+    void AwaitLoad() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_ready.wait(hold, [this] { return m_state != Loading; });
+    }
+
     int Waiting() {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_waiting;
@@ -496,6 +502,8 @@ BOOL ResolveFace(LPCSTR face, std::string& file, int& index) {
 }
 
 void StartFontConfigLoad() { TheFontConfig().Start(); }
+
+void AwaitFontConfigLoad() { TheFontConfig().AwaitLoad(); }
 
 void SetFontConfigLoadHook(std::function<void()> beforeLoad) { TheFontConfig().SetHook(std::move(beforeLoad)); }
 

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/WndInternal.h"
 
@@ -24,7 +25,11 @@ class FontDatabaseFill {
 public:
     FontDatabaseFill() {
         try {
-            m_thread = std::thread([] { QFontDatabase::families(); });
+            m_thread = std::thread([] {
+                // One fontconfig start-up at a time: ours may still be reading.
+                gdi::AwaitFontConfigLoad();
+                QFontDatabase::families();
+            });
         } catch (...) {
             // No thread: the first text fills it.
         }
