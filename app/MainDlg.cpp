@@ -26,7 +26,8 @@ CMainDlg::~CMainDlg() {
 
 BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    InitDirectSound(m_hWnd);
+    // Creating OpenAL's context takes tens of milliseconds; the window is built meanwhile.
+    OpenDirectSoundInBackground(m_hWnd);
     // Shown from now until the host is ready; gone on every way out of here.
     CSplashHolder splash;
     if (CMenu* menu = GetSystemMenu(FALSE)) {

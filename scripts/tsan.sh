@@ -17,7 +17,7 @@ targets=(
   tirasi_tests crt_tests
   game_core_tests card_deck_tests deck_scene_tests poem_reader_tests deck_data_tests
   mainwnd_tests caption_tests caption_main_tests colorctl_tests app_layout_tests program_tests
-  wnd_tests wnd_extras_tests ui_tests filedialog_tests image_tests audio_tests sound_tests learning_voice_tests learning_scene_tests
+  wnd_tests wnd_extras_tests ui_tests filedialog_tests image_tests audio_tests sound_tests sound_nodevice_tests gdi_fontload_tests learning_voice_tests learning_scene_tests
   companion_tests play_frame_tests bouzu_tests yomi_tests
   field_setup_tests genpei_tests kyougi_tests harai_tests learning_dialog_tests spinbutton_tests
 )

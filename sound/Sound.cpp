@@ -214,6 +214,8 @@ void CSound::Close() {
 
 BOOL InitDirectSound(HWND window) { return CreateSoundDevice(window); }
 
+void OpenDirectSoundInBackground(HWND window) { OpenSoundDeviceInBackground(window); }
+
 // No load may still be making a buffer on the device.
 void ReleaseDirectSound() {
     TheLoaders().Drain();

@@ -51,4 +51,6 @@ private:
 };
 
 BOOL InitDirectSound(HWND window);
+// The same without holding the caller up: loads and plays wait for the device.
+void OpenDirectSoundInBackground(HWND window);
 void ReleaseDirectSound();

@@ -1,7 +1,10 @@
 #include "sound/SoundBuffer.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/crt/Crt.h"
 #include "sound/WaveLoad.h"
@@ -25,9 +28,59 @@ DSBUFFERDESC DescriptionFor(WAVEFORMATEX* format, DWORD bytes) {
     return desc;
 }
 
+BOOL CreateSoundDeviceNow(HWND window);
+
+// A device being opened on its own thread; whatever needs the device waits
+// for the open to end first.
+struct DeviceOpening {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool busy = false;
+};
+
+// Never destroyed: the opening thread may still be leaving at exit.
+DeviceOpening& TheOpening() {
+    static DeviceOpening* opening = new DeviceOpening;
+    return *opening;
+}
+
 }  // namespace
 
+void WaitForSoundDevice() {
+    DeviceOpening& o = TheOpening();
+    std::unique_lock<std::mutex> hold(o.lock);
+    o.ended.wait(hold, [&] { return !o.busy; });
+}
+
+void OpenSoundDeviceInBackground(HWND window) {
+    DeviceOpening& o = TheOpening();
+    {
+        std::lock_guard<std::mutex> hold(o.lock);
+        if (o.busy) return;
+        o.busy = true;
+    }
+    auto open = [window] {
+        CreateSoundDeviceNow(window);
+        DeviceOpening& o = TheOpening();
+        std::lock_guard<std::mutex> hold(o.lock);
+        o.busy = false;
+        o.ended.notify_all();
+    };
+    try {
+        std::thread(open).detach();
+    } catch (...) {
+        open();  // no thread to be had: open it here
+    }
+}
+
 BOOL CreateSoundDevice(HWND window) {
+    WaitForSoundDevice();
+    return CreateSoundDeviceNow(window);
+}
+
+namespace {
+
+BOOL CreateSoundDeviceNow(HWND window) {
     if (g_pDirectSound.load()) return FALSE;
     IDirectSound* device = nullptr;
     try {
@@ -48,7 +101,10 @@ BOOL CreateSoundDevice(HWND window) {
     }
 }
 
+}  // namespace
+
 void ReleaseSoundDevice() {
+    WaitForSoundDevice();
     IDirectSound* device = g_pDirectSound.exchange(nullptr);
     if (device) device->Release();
 }
@@ -70,6 +126,7 @@ void CSoundBuffer::FreeBlocks() {
 }
 
 BOOL CSoundBuffer::Create(const char* path) {
+    WaitForSoundDevice();
     IDirectSound* device = g_pDirectSound.load();
     if (!device || m_pBuffer || m_pFormatBlock || m_pDataBlock) return FALSE;
     try {

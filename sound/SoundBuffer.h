@@ -11,7 +11,13 @@
 // NULL while there is no device; every buffer operation checks it first.
 extern std::atomic<IDirectSound*> g_pDirectSound;
 
+// Opens the device here (after any open under way has ended); FALSE when there
+// is none or one is open already.
 BOOL CreateSoundDevice(HWND window);
+// The open on a thread of its own, so that the caller goes on meanwhile; every
+// buffer's creation and the release wait for it to end.
+void OpenSoundDeviceInBackground(HWND window);
+void WaitForSoundDevice();
 void ReleaseSoundDevice();
 
 // A plain record, all zero when empty. The format and data point into the two

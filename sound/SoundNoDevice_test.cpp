@@ -39,3 +39,22 @@ TEST(SoundWithoutDevice, EveryCallFailsQuietlyAndNothingPlays) {
     ReleaseDirectSound();
     EXPECT_FALSE(InitDirectSound(window)) << "still no device";
 }
+
+TEST(SoundWithoutDevice, AnOpenOnItsOwnThreadLeavesLoadsAndPlaysSilent) {
+    ASSERT_TRUE(g_noDriver);
+    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77));
+    OpenDirectSoundInBackground(window);
+    soundtest::ProgramSubfolder dir;
+    dir.Write("b.mp3", soundtest::EncodeMp3(22050, 1, 64, soundtest::Sine(2205, 22050, 300), {}));
+    CSound now, later;
+    later.LoadInBackground(nullptr, CString(dir.Relative("b.mp3").c_str()), 0);
+    EXPECT_TRUE(later.Play(1, nullptr));
+    EXPECT_TRUE(now.Load(nullptr, CString(dir.Relative("b.mp3").c_str()), 0));
+    EXPECT_EQ(g_pDirectSound.load(), nullptr);
+    EXPECT_EQ(now.m_buffer.m_pBuffer, nullptr);
+    EXPECT_FALSE(later.IsPlaying());
+    EXPECT_EQ(later.m_buffer.m_pBuffer, nullptr);
+    now.Close();
+    later.Close();
+    ReleaseDirectSound();
+}

@@ -231,3 +231,24 @@ TEST_F(BackgroundLoadTest, AStopAfterAPlayBeforeTheLoadEndsLeavesTheSoundSilentA
         EXPECT_EQ(at, 0u);
     }
 }
+
+TEST_F(BackgroundLoadTest, LoadsAndPlaysAskedForWhileTheDeviceOpensWaitForIt) {
+    ReleaseDirectSound();
+    OpenDirectSoundInBackground(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x99)));
+    CSound sounds[kCount];
+    for (int i = 0; i < kCount; ++i) sounds[i].LoadInBackground(nullptr, Relative(i), 0);
+    EXPECT_TRUE(sounds[kCount - 1].Play(1, nullptr));
+    CSound reference;
+    reference.Load(nullptr, Relative(kCount - 1), 0);
+    ASSERT_NE(reference.m_buffer.m_pBuffer, nullptr) << "a load right after the open has the device";
+    EXPECT_TRUE(sounds[kCount - 1].IsPlaying());
+    EXPECT_TRUE(Same(reference.m_buffer, sounds[kCount - 1].m_buffer));
+    DWORD at = 0xFFFFFFFF;
+    ASSERT_EQ(sounds[kCount - 1].m_buffer.m_pBuffer->GetCurrentPosition(&at, nullptr), DS_OK);
+    EXPECT_LT(at, reference.m_buffer.m_dwDataBytes / 2) << "from the start";
+    for (int i = 0; i < kCount - 1; ++i) {
+        sounds[i].Settle();
+        EXPECT_NE(sounds[i].m_buffer.m_pBuffer, nullptr) << i;
+    }
+    EXPECT_FALSE(InitDirectSound(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x99)))) << "one device only";
+}

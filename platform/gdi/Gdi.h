@@ -689,6 +689,17 @@ void SetWindowDCProvider(std::function<HDC(HWND window, BOOL whole)> get, std::f
 // substitution of the standard Japanese faces. FALSE when fontconfig finds nothing.
 BOOL ResolveFace(LPCSTR face, std::string& file, int& index);
 
+// Loads fontconfig's configuration on a thread of its own, ahead of the first
+// text; a face looked up meanwhile waits for the load. Once per process.
+void StartFontConfigLoad();
+// Until a load started so has ended (at once when none runs): fontconfig's own
+// start-up is not safe against a second one beside it (Qt's).
+void AwaitFontConfigLoad();
+// For tests: what the load runs (on its thread) before it reads the configuration,
+// and how many lookups wait for it now.
+void SetFontConfigLoadHook(std::function<void()> beforeLoad);
+int FontConfigWaiters();
+
 // The direct drawing paths (on by default). Off, every blit and glyph takes the
 // general way, the reference the direct ones are checked against.
 void SetDirectPaths(bool on);

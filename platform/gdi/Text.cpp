@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/text/Cp932.h"
@@ -140,6 +143,99 @@ std::string FamilyFor(const char* face) {
     return utf8;
 }
 
+class FontConfigLoad;
+FontConfigLoad& TheFontConfig();
+
+// A configuration of our own, so that no other user of fontconfig in the
+// process (the window layer) is touched when it is let go at exit. Loading it
+// reads every font folder's cache, some ten milliseconds: the program starts it
+// on a thread of its own, and the first face looked up waits for it.
+class FontConfigLoad {
+public:
+    // The configuration, loaded here unless a load is under way (then waited for).
+    FcConfig* Get() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_state == Idle) {
+            BeginLoad();
+            hold.unlock();
+            Load();
+            hold.lock();
+        }
+        ++m_waiting;
+        m_ready.wait(hold, [this] { return m_state == Ready; });
+        --m_waiting;
+        return m_config;
+    }
+
+    void Start() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_state != Idle) return;
+            BeginLoad();
+        }
+        try {
+            std::thread([this] { Load(); }).detach();
+        } catch (...) {
+            Load();  // no thread to be had
+        }
+    }
+
+    void SetHook(std::function<void()> hook) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_hook = std::move(hook);
+    }
+
+    // Until a load under way has ended; at once when none runs.
+    void AwaitLoad() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_ready.wait(hold, [this] { return m_state != Loading; });
+    }
+
+    int Waiting() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_waiting;
+    }
+
+private:
+    enum State { Idle, Loading, Ready };
+
+    // Under the lock. The configuration is let go at exit, once a load still
+    // under way then has ended.
+    void BeginLoad() {
+        m_state = Loading;
+        std::atexit([] {
+            if (FcConfig* c = TheFontConfig().Get()) FcConfigDestroy(c);
+        });
+    }
+
+    void Load() {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            hook = m_hook;
+        }
+        if (hook) hook();
+        FcConfig* c = FcInitLoadConfigAndFonts();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_config = c;
+        m_state = Ready;
+        m_ready.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    State m_state = Idle;
+    FcConfig* m_config = nullptr;
+    int m_waiting = 0;
+    std::function<void()> m_hook;
+};
+
+// Never destroyed: the loading thread may still be running when statics go.
+FontConfigLoad& TheFontConfig() {
+    static FontConfigLoad* load = new FontConfigLoad;
+    return *load;
+}
+
 bool Resolve(const char* face, std::string& file, int& index) {
     static std::map<std::string, std::pair<std::string, int>> cache;
     std::string family = FamilyFor(face);
@@ -149,13 +245,7 @@ bool Resolve(const char* face, std::string& file, int& index) {
         index = it->second.second;
         return !file.empty();
     }
-    // A configuration of our own, so that no other user of fontconfig in the
-    // process (the window layer) is touched when it is let go at exit.
-    static FcConfig* config = [] {
-        FcConfig* c = FcInitLoadConfigAndFonts();
-        if (c) std::atexit([] { FcConfigDestroy(config); });
-        return c;
-    }();
+    FcConfig* config = TheFontConfig().Get();
     bool ready = config != nullptr;
     file.clear();
     index = 0;
@@ -461,6 +551,14 @@ BOOL ResolveFace(LPCSTR face, std::string& file, int& index) {
     std::lock_guard<std::mutex> g(GlyphLock());
     return Resolve(face, file, index) ? TRUE : FALSE;
 }
+
+void StartFontConfigLoad() { TheFontConfig().Start(); }
+
+void AwaitFontConfigLoad() { TheFontConfig().AwaitLoad(); }
+
+void SetFontConfigLoadHook(std::function<void()> beforeLoad) { TheFontConfig().SetHook(std::move(beforeLoad)); }
+
+int FontConfigWaiters() { return TheFontConfig().Waiting(); }
 
 }  // namespace gdi
 

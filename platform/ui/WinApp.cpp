@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 
+#include <thread>
+
+#include "platform/gdi/Gdi.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/WndInternal.h"
 
@@ -11,6 +15,32 @@ CWinApp* g_app = nullptr;
 int g_exitCode = 0;
 bool g_quit = false;
 CString g_commandLine;
+
+// Qt fills its font database (fontconfig's whole list of fonts, some ten
+// milliseconds) when the first control with text is made. It is filled on a
+// thread while the first windows are built; the filling runs under Qt's own
+// lock, which the first control's text waits for. Joined before the
+// application object goes.
+class FontDatabaseFill {
+public:
+    FontDatabaseFill() {
+        try {
+            m_thread = std::thread([] {
+                // One fontconfig start-up at a time: ours may still be reading.
+                gdi::AwaitFontConfigLoad();
+                QFontDatabase::families();
+            });
+        } catch (...) {
+            // No thread: the first text fills it.
+        }
+    }
+    ~FontDatabaseFill() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { g_app = this; }
@@ -51,6 +81,7 @@ void PostQuitMessage(int exitCode) {
 int AfxWinMain(int argc, char** argv) {
     ui::PrepareQtEnvironment();
     QApplication qapp(argc, argv);
+    FontDatabaseFill fonts;
     ui::InitializeUiThread();
     ui::InitializeWindowLayer();
     CWinApp* app = AfxGetApp();

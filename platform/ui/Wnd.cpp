@@ -90,15 +90,14 @@ void WndWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
-    // Painted straight from the surface under the pixel lock: the paint is one
-    // copy of the rows either way, and a copy of our own would be a second
-    // window-sized block made and dropped on every paint.
-    QRect area = event->rect().intersected(QRect(0, 0, b->width, b->height));
-    if (area.isEmpty()) return;
-    const QImage pixels(static_cast<const uchar*>(b->bits), b->width, b->height,
-                        static_cast<qsizetype>(b->width) * 4, QImage::Format_RGB32);
+    // Painted straight from the surface under the pixel lock: one pass over the
+    // rows, no copy to allocate and touch, and only the parts Qt asks for (a
+    // window's children cover most of it). Drawing from other threads waits meanwhile.
+    const QRegion region = event->region().intersected(QRect(0, 0, b->width, b->height));
+    if (region.isEmpty()) return;
     std::lock_guard<std::recursive_mutex> hold(b->pixels);
-    painter.drawImage(area.topLeft(), pixels, area);
+    const QImage surface(static_cast<const uchar*>(b->bits), b->width, b->height, b->width * 4, QImage::Format_RGB32);
+    for (const QRect& r : region) painter.drawImage(r.topLeft(), surface, r);
 }
 
 void WndWidget::mouse(QMouseEvent* event, UINT clientMessage, UINT ncMessage) {

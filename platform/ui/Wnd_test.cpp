@@ -443,6 +443,42 @@ TEST_F(WndTest, PaintsShowTheSurfaceExactlyInEveryPartOfTheWindow) {
     EXPECT_EQ(mismatches(QRect(0, 0, width, height)), 0) << "after a partial invalidation";
 }
 
+// A window whose child covers most of it paints only the parts left around the
+// child, straight from its own surface; the child shows its own pixels.
+TEST_F(WndTest, AWindowAroundAChildShowsItsOwnPixelsAroundItAndTheChildsInside) {
+    RecordingDialog frame(IDD_TEST_FRAME);
+    ASSERT_TRUE(frame.Create(IDD_TEST_FRAME));
+    CDialog child;
+    ASSERT_TRUE(child.Create(IDD_TEST_CHILD, &frame));
+    CRect client;
+    frame.GetClientRect(&client);
+    child.SetWindowPos(nullptr, 3, 7, client.Width() - 8, client.Height() - 12, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ui::ProcessEventsUntil([] { return false; }, 50);
+    auto fill = [](CWnd& wnd, COLORREF colour) {
+        HDC dc = ::GetDC(wnd.m_hWnd);
+        ASSERT_NE(dc, nullptr);
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT r{0, 0, 2000, 2000};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ::ReleaseDC(wnd.m_hWnd, dc);
+    };
+    fill(frame, RGB(0, 0, 255));
+    fill(child, RGB(255, 0, 0));
+    ui::ProcessEventsUntil([] { return false; }, 50);
+    QImage shot = frame.GetWidget()->grab().toImage();
+    const int w = client.Width(), h = client.Height();
+    const struct {
+        int x, y;
+        QColor colour;
+    } cases[] = {
+        {1, 1, Qt::blue},         {w - 1, 3, Qt::blue},      {1, h - 1, Qt::blue},  {w - 2, h - 2, Qt::blue},
+        {2, h / 2, Qt::blue},     {w / 2, 6, Qt::blue},      {3, 7, Qt::red},       {w - 6, h - 6, Qt::red},
+        {w / 2, h / 2, Qt::red},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shot.pixelColor(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
 // Another thread draws into the window while the UI thread paints it: a paint
 // never reads rows that are being written (ThreadSanitizer sees any overlap),
 // and every frame it shows is whole.
