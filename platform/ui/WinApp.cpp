@@ -1,8 +1,10 @@
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QImageReader>
 
 #include <thread>
 
@@ -16,25 +18,30 @@ int g_exitCode = 0;
 bool g_quit = false;
 CString g_commandLine;
 
-// Qt fills its font database (fontconfig's whole list of fonts, some ten
-// milliseconds) when the first control with text is made. It is filled on a
-// thread while the first windows are built; the filling runs under Qt's own
-// lock, which the first control's text waits for. Joined before the
-// application object goes.
-class FontDatabaseFill {
+// Two things Qt does the first time they are needed, each some milliseconds
+// on the way to the first frame, are done on a thread while the first windows
+// are built: finding and loading its icon reader (its plugins are listed and
+// one is loaded; the main window's icon needs it), and filling its font
+// database (fontconfig's whole list of fonts; the first control with text
+// needs it). Both run under Qt's own locks, which a user on the UI thread
+// waits for. Joined before the application object goes.
+class LoadAhead {
 public:
-    FontDatabaseFill() {
+    LoadAhead() {
         try {
             m_thread = std::thread([] {
+                QBuffer nothing;
+                nothing.open(QIODevice::ReadOnly);
+                QImageReader(&nothing, "ico").canRead();
                 // One fontconfig start-up at a time: ours may still be reading.
                 gdi::AwaitFontConfigLoad();
                 QFontDatabase::families();
             });
         } catch (...) {
-            // No thread: the first text fills it.
+            // No thread: the first uses load them.
         }
     }
-    ~FontDatabaseFill() {
+    ~LoadAhead() {
         if (m_thread.joinable()) m_thread.join();
     }
 
@@ -81,7 +88,7 @@ void PostQuitMessage(int exitCode) {
 int AfxWinMain(int argc, char** argv) {
     ui::PrepareQtEnvironment();
     QApplication qapp(argc, argv);
-    FontDatabaseFill fonts;
+    LoadAhead loadAhead;
     ui::InitializeUiThread();
     ui::InitializeWindowLayer();
     CWinApp* app = AfxGetApp();
