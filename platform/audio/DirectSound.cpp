@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <sys/mman.h>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -39,26 +38,13 @@ std::function<void(const audio::UploadNote&)> g_uploadObserver;
 bool g_subDataAllowed = true;
 std::atomic<size_t> g_heldBytes{0};
 
-// Blocks from this size up are mappings of their own, so that a lock's block
-// goes back to the system at Unlock instead of staying in a loader thread's heap.
-// Under AddressSanitizer every block comes from the heap, its bounds checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMappedFrom = SIZE_MAX;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kMappedFrom = SIZE_MAX;
-#else
-constexpr size_t kMappedFrom = 256 * 1024;
-#endif
-#else
-constexpr size_t kMappedFrom = 256 * 1024;
-#endif
-
-// A block of sound bytes of the layer's own, counted in audio::HeldBytes.
+// A block of sound bytes of the layer's own, counted in audio::HeldBytes. The
+// big ones go back to the system when freed (crt::ReturnLargeBlocksToSystem), so
+// a lock's block does not stay in a loader thread's heap after Unlock.
 class HeldBlock {
 public:
     HeldBlock() = default;
-    HeldBlock(HeldBlock&& other) noexcept : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped) {
+    HeldBlock(HeldBlock&& other) noexcept : m_data(other.m_data), m_size(other.m_size) {
         other.m_data = nullptr;
         other.m_size = 0;
     }
@@ -69,22 +55,17 @@ public:
     void Assign(size_t bytes, BYTE fill) {
         Free();
         if (bytes == 0) return;
-        m_mapped = bytes >= kMappedFrom;
-        void* p = m_mapped ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                           : std::malloc(bytes);
-        if (p == (m_mapped ? MAP_FAILED : nullptr)) throw std::bad_alloc();
+        // calloc of a block the system maps reads as zero without a page touched.
+        void* p = fill ? std::malloc(bytes) : std::calloc(bytes, 1);
+        if (!p) throw std::bad_alloc();
         m_data = static_cast<BYTE*>(p);
         m_size = bytes;
-        // A new mapping reads as zero without a page of it being touched.
-        if (fill || !m_mapped) std::memset(m_data, fill, bytes);
+        if (fill) std::memset(m_data, fill, bytes);
         g_heldBytes += bytes;
     }
     void Free() {
         if (!m_data) return;
-        if (m_mapped)
-            munmap(m_data, m_size);
-        else
-            std::free(m_data);
+        std::free(m_data);
         g_heldBytes -= m_size;
         m_data = nullptr;
         m_size = 0;
@@ -94,7 +75,6 @@ public:
 private:
     BYTE* m_data = nullptr;
     size_t m_size = 0;
-    bool m_mapped = false;
 };
 
 using SubDataFn = PFNALBUFFERSUBDATASOFTPROC;

@@ -68,7 +68,7 @@ void RemoveStopListener(int id);
 // raises that bound after each big free, and blocks under the new bound then stay
 // in its arenas once freed. Called once at the program's start; FALSE where the
 // allocator keeps its own rule (the sanitizers' allocators).
-constexpr size_t kLargeBlockBytes = 512 * 1024;
+constexpr size_t kLargeBlockBytes = 256 * 1024;
 bool ReturnLargeBlocksToSystem();
 
 }  // namespace crt
